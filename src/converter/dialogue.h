@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "converter/run_settings.h"
+#include "textio/io_session.h"
+
+namespace ringfold {
+
+// Every text that the converter shows on the console, and the reading of the answers.
+
+void showBanner(RecordSink& console);
+
+// Asks the five questions and reads the answers into `settings`.
+void askQuestions(IoSession& io, RunSettings& settings);
+
+void showFileReport(RecordSink& console, std::string_view inputName, std::string_view outputName);
+
+// The negative-values question; returns the answer (true only for an answer beginning with T).
+bool askToShiftNegativeValues(IoSession& io, float smallestValue);
+
+void showSummary(RecordSink& console, std::int32_t columnCount, bool shifted, float shiftAmount);
+
+inline constexpr std::string_view PauseMessage = " Hit RETURN to EXIT";
+
+// The run's own messages, each shown as a free-form line of one text.
+namespace messages {
+inline constexpr std::string_view ReadError = " *** error from read statement ***";
+inline constexpr std::string_view TooManyColumns =
+    " *** column file exceeds the limit of 500 columns ***";
+inline constexpr std::string_view TooManyRows = " *** column file exceeds the limit of 8000 rows ***";
+inline constexpr std::string_view OutputOverInput =
+    " *** output file would overwrite the input file ***";
+}  // namespace messages
+
+void showMessage(RecordSink& console, std::string_view message);
+// " *** years of column TITLE do not step by one ***", the title without trailing blanks.
+void showYearsDoNotStep(RecordSink& console, std::string_view title);
+
+}  // namespace ringfold

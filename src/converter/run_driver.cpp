@@ -1,0 +1,80 @@
+#include "converter/run_driver.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "converter/column_file_reader.h"
+#include "converter/column_table.h"
+#include "converter/dialogue.h"
+#include "converter/run_settings.h"
+#include "converter/series_preparation.h"
+#include "textio/io_session.h"
+
+namespace ringfold {
+
+namespace {
+
+constexpr std::string_view OutputSuffix = "_dec";
+
+// The decadal file's name: the input name up to its first blank, then "_dec", cut or
+// blank-filled to 50 characters.
+std::array<char, NameLength> formOutputName(const RunSettings& settings) {
+  std::size_t nameLength = NameLength;
+  for (std::size_t position = 0; position < NameLength; ++position) {
+    if (settings.inputName[position] == ' ') {
+      nameLength = position;
+      break;
+    }
+  }
+  std::array<char, NameLength> outputName;
+  outputName.fill(' ');
+  std::size_t length = 0;
+  for (; length < nameLength; ++length) outputName[length] = settings.inputName[length];
+  for (char c : OutputSuffix) {
+    if (length == NameLength) break;
+    outputName[length++] = c;
+  }
+  return outputName;
+}
+
+void convert(IoSession& io) {
+  RecordSink& console = io.console();
+  showBanner(console);
+  RunSettings settings;
+  askQuestions(io, settings);
+  io.openForReading(ColumnFileUnit, settings.inputNameText());
+
+  const std::array<char, NameLength> outputName = formOutputName(settings);
+  const std::string_view outputNameText(outputName.data(), outputName.size());
+  showFileReport(console, settings.inputNameText(), outputNameText);
+  if (io.refersToSameFile(ColumnFileUnit, outputNameText)) {
+    showMessage(console, messages::OutputOverInput);
+    io.stop(" ", 1);
+  }
+  io.openForReplacing(DecadalFileUnit, outputNameText);
+
+  if (settings.columnCount > MaxColumns) {
+    showMessage(console, messages::TooManyColumns);
+    io.stop(" ", 1);
+  }
+  const auto table = std::make_unique<ColumnTable>();
+  readColumnFile(io, settings, *table);
+  checkColumnYears(io, *table, settings);
+  const ShiftResult shift = prepareAndWriteSeries(io, *table, settings);
+
+  showSummary(console, settings.columnCount, shift.shiftAnswer, shift.shiftAmount);
+  io.pause(PauseMessage);
+  io.close(ColumnFileUnit);
+  io.close(DecadalFileUnit);
+  io.stop(" ");
+}
+
+}  // namespace
+
+int runConverter(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut) {
+  IoSession io(consoleIn, consoleOut, errorOut);
+  return io.run(convert);
+}
+
+}  // namespace ringfold

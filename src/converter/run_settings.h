@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "converter/limits.h"
+
+namespace ringfold {
+
+enum class OutputKind { Increment, Index };
+
+// The code by which the series writer knows the output kind.
+inline std::string_view writerCode(OutputKind kind) { return kind == OutputKind::Index ? "iw" : "mw"; }
+
+// The answers of the dialogue, held for the whole run. The initial values stand where an
+// answer is null and leaves its item unchanged.
+struct RunSettings {
+  std::array<char, NameLength> inputName{};
+  std::int32_t columnCount = 0;
+  float padValue = 0.0f;
+  OutputKind outputKind = OutputKind::Increment;
+  float scalingFactor = 1.0f;
+
+  std::string_view inputNameText() const { return {inputName.data(), inputName.size()}; }
+};
+
+}  // namespace ringfold

@@ -1,0 +1,80 @@
+#include "decadal/decadal_records.h"
+
+#include <algorithm>
+
+#include "textio/output_fields.h"
+
+namespace ringfold {
+
+namespace {
+
+constexpr int IncrementValueWidth = 6;
+constexpr int IndexValueWidth = 4;
+constexpr int IndexDepthWidth = 3;
+
+// Which of the three variants a record year takes: 0 basic, 1 narrower, 2 narrowest.
+int variantNumber(std::int32_t year) {
+  if (year >= -999) return 0;
+  if (year == -1000 || year <= -10000) return 2;
+  return 1;
+}
+
+// The first `length` characters of `text` with their leading blanks moved to the end.
+std::array<char, 8> withLeadingBlanksAtEnd(std::string_view text, std::size_t length) {
+  std::array<char, 8> moved;
+  moved.fill(' ');
+  const std::string_view head = text.substr(0, std::min(length, text.size()));
+  const std::size_t first = std::min(head.find_first_not_of(' '), head.size());
+  std::copy(head.begin() + static_cast<std::ptrdiff_t>(first), head.end(), moved.begin());
+  return moved;
+}
+
+}  // namespace
+
+RecordVariant incrementVariant(std::int32_t recordYear) {
+  constexpr std::array<RecordVariant, 3> variants{{{8, 4}, {7, 5}, {6, 6}}};
+  return variants[static_cast<std::size_t>(variantNumber(recordYear))];
+}
+
+RecordVariant indexVariant(std::int32_t recordYear) {
+  constexpr std::array<RecordVariant, 3> variants{{{6, 4}, {5, 5}, {4, 6}}};
+  return variants[static_cast<std::size_t>(variantNumber(recordYear))];
+}
+
+std::array<char, 8> incrementIdentifier(std::string_view title) {
+  return withLeadingBlanksAtEnd(title, 8);
+}
+
+std::array<char, 8> indexIdentifier(std::string_view title, int width) {
+  // The narrowest index identifier is cut from the five-character one.
+  return withLeadingBlanksAtEnd(title, width == 4 ? 5 : static_cast<std::size_t>(width));
+}
+
+void writeIncrementRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+                          std::span<const std::int32_t> fields) {
+  const RecordVariant variant = incrementVariant(recordYear);
+  const std::array<char, 8> identifier = incrementIdentifier(title);
+  char record[12 + IncrementValueWidth * ValuesPerRecord];
+  char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
+  out = putInteger(out, recordYear, variant.yearWidth);
+  for (std::size_t k = 0; k < fields.size() && k < ValuesPerRecord; ++k) {
+    out = putInteger(out, fields[k], IncrementValueWidth);
+  }
+  file.deliverRecord({record, static_cast<std::size_t>(out - record)}, true);
+}
+
+void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+                      const std::array<IndexPair, ValuesPerRecord>& pairs) {
+  const RecordVariant variant = indexVariant(recordYear);
+  const std::array<char, 8> identifier = indexIdentifier(title, variant.identifierWidth);
+  char record[10 + (IndexValueWidth + IndexDepthWidth) * ValuesPerRecord];
+  char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
+  out = putInteger(out, recordYear, variant.yearWidth);
+  for (const IndexPair& pair : pairs) {
+    out = putInteger(out, pair.value, IndexValueWidth);
+    out = putInteger(out, pair.depth, IndexDepthWidth);
+  }
+  file.deliverRecord({record, static_cast<std::size_t>(out - record)}, true);
+}
+
+}  // namespace ringfold

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "textio/record_sink.h"
+
+namespace ringfold {
+
+inline constexpr std::int32_t StopValue = -9999;   // ends an increment series
+inline constexpr std::int32_t FillerValue = 9990;  // an index pair without a value
+inline constexpr int ValuesPerRecord = 10;
+
+// Widths of the identifier and the year of one record variant. The value part never moves:
+// the two widths always add up to 12 (increment) or 10 (index).
+struct RecordVariant {
+  int identifierWidth;
+  int yearWidth;
+};
+
+// The variant for a record year: the basic one from -999 up, a narrower identifier for
+// -1001 to -9999, and the narrowest for exactly -1000 and for -10000 and below.
+RecordVariant incrementVariant(std::int32_t recordYear);
+RecordVariant indexVariant(std::int32_t recordYear);
+
+// The identifier of a record, made from the 8-character title.
+std::array<char, 8> incrementIdentifier(std::string_view title);
+std::array<char, 8> indexIdentifier(std::string_view title, int width);
+
+struct IndexPair {
+  std::int32_t value;
+  std::int32_t depth;
+};
+
+// One increment record: identifier, year, then 1 to 10 value fields of width 6.
+void writeIncrementRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+                          std::span<const std::int32_t> fields);
+
+// One index record: identifier, year, then ten pairs of a value of width 4 and a depth of width 3.
+void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+                      const std::array<IndexPair, ValuesPerRecord>& pairs);
+
+}  // namespace ringfold

@@ -1,0 +1,93 @@
+#include "decadal/series_writer.h"
+
+#include <array>
+
+#include "decadal/decadal_records.h"
+#include "decadal/scaled_integer.h"
+
+namespace ringfold {
+
+namespace {
+
+// Years step with 32-bit wrap-around, as every integer of the records does.
+std::int32_t addYears(std::int32_t year, std::int32_t count) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(year) +
+                                   static_cast<std::uint32_t>(count));
+}
+
+// Position 1 to 10 of a year within its decade (the remainder taken as never negative).
+int decadePosition(std::int32_t year) {
+  const int remainder = static_cast<int>(year % 10);
+  return (remainder < 0 ? remainder + 10 : remainder) + 1;
+}
+
+void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear,
+                          std::int32_t length, std::span<const float> values,
+                          RecordSink& file) {
+  std::array<std::int32_t, ValuesPerRecord> fields{};
+  std::int32_t year = firstYear;
+  int fieldCount = 11 - decadePosition(firstYear);
+  std::int64_t taken = 0;
+  for (;;) {
+    bool ended = false;
+    int written = 0;
+    for (int k = 0; k < fieldCount; ++k) {
+      ++taken;
+      written = k + 1;
+      if (taken > length) {
+        fields[static_cast<std::size_t>(k)] = StopValue;
+        ended = true;
+        break;
+      }
+      fields[static_cast<std::size_t>(k)] = incrementValue(values[static_cast<std::size_t>(taken - 1)]);
+    }
+    writeIncrementRecord(file, identifier, year,
+                         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
+    if (ended) return;
+    year = addYears(year, fieldCount);
+    fieldCount = ValuesPerRecord;
+  }
+}
+
+void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+                      std::span<const float> values, RecordSink& file) {
+  std::array<IndexPair, ValuesPerRecord> pairs{};
+  std::int32_t year = firstYear;
+  int startPair = decadePosition(firstYear);
+  std::int64_t taken = 0;
+  for (;;) {
+    pairs.fill({FillerValue, 0});
+    bool ended = false;
+    for (int k = startPair; k <= ValuesPerRecord; ++k) {
+      ++taken;
+      if (taken > length) {
+        ended = true;
+        break;
+      }
+      pairs[static_cast<std::size_t>(k - 1)] = {scaledInteger(values[static_cast<std::size_t>(taken - 1)]), 1};
+    }
+    writeIndexRecord(file, identifier, year, pairs);
+    if (ended) return;
+    year = addYears(year, 11 - startPair);
+    startPair = 1;
+  }
+}
+
+}  // namespace
+
+void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+          std::span<const float> values, RecordSink& decadalFile, std::string_view code) {
+  if (length < 1) return;
+  // The caller keeps the length within the values it filled; never read beyond them.
+  if (static_cast<std::size_t>(length) > values.size()) {
+    length = static_cast<std::int32_t>(values.size());
+    if (length < 1) return;
+  }
+  if (code == "iw") {
+    writeIndexSeries(identifier, firstYear, length, values, decadalFile);
+  } else {
+    writeIncrementSeries(identifier, firstYear, length, values, decadalFile);
+  }
+}
+
+}  // namespace ringfold

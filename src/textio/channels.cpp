@@ -1,0 +1,90 @@
+#include "textio/channels.h"
+
+#include <cstring>
+
+#include "textio/io_conditions.h"
+#include "textio/run_end.h"
+
+namespace ringfold {
+
+ConsoleChannel::ConsoleChannel(std::istream& input, std::ostream& output)
+    : input_(input), output_(output), reader_(*this) {}
+
+void ConsoleChannel::deliverRecord(std::string_view chars, bool endRecord) {
+  output_.write(chars.data(), static_cast<std::streamsize>(chars.size()));
+  if (endRecord) output_.write(RecordEndBytes.data(), RecordEndBytes.size());
+  output_.flush();
+}
+
+// One typed line at most per block, so that a read never waits for more than the user's Enter.
+std::size_t ConsoleChannel::readBlock(char* buffer, std::size_t capacity) {
+  std::streambuf* typed = input_.rdbuf();
+  std::size_t count = 0;
+  while (count < capacity) {
+    const auto c = typed->sbumpc();
+    if (c == std::char_traits<char>::eof()) break;
+    buffer[count++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return count;
+}
+
+FileChannel::FileChannel(int unit, const std::string& name, Mode mode)
+    : unit_(unit), name_(name), reader_(*this) {
+  const int error = mode == Mode::Read ? file_.openExisting(name) : file_.openReplaceable(name);
+  if (error != 0) fail(IoStatement::Open, error);
+  if (mode == Mode::Replace) output_ = std::make_unique<char[]>(TransferBlockSize);
+}
+
+std::size_t FileChannel::readBlock(char* buffer, std::size_t capacity) {
+  const long count = file_.readSome(buffer, capacity);
+  if (count < 0) fail(IoStatement::Read, static_cast<int>(-count));
+  return static_cast<std::size_t>(count);
+}
+
+void FileChannel::fail(IoStatement statement, int errorNumber) const {
+  throw RunEnd::fatalReport(statement, unit_, failureFromErrno(errorNumber, name_));
+}
+
+void FileChannel::append(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    if (outputLength_ == TransferBlockSize) flush(IoStatement::Write);
+    const std::size_t room = TransferBlockSize - outputLength_;
+    const std::size_t taken = count < room ? count : room;
+    std::memcpy(output_.get() + outputLength_, bytes, taken);
+    outputLength_ += taken;
+    bytes += taken;
+    count -= taken;
+  }
+}
+
+void FileChannel::deliverRecord(std::string_view chars, bool endRecord) {
+  if (!output_) return;  // a channel opened for reading takes no records
+  append(chars.data(), chars.size());
+  if (endRecord) append(RecordEndBytes.data(), RecordEndBytes.size());
+}
+
+void FileChannel::flush(IoStatement statement) {
+  if (outputLength_ == 0) return;
+  const std::size_t length = outputLength_;
+  outputLength_ = 0;
+  if (const int error = file_.writeAll(output_.get(), length); error != 0) fail(statement, error);
+  if (!cut_) {
+    // From the first block on, the file holds only this run's text.
+    cut_ = true;
+    if (const int error = file_.truncateAtPosition(); error != 0) fail(statement, error);
+  }
+}
+
+void FileChannel::close(IoStatement statement) {
+  if (!file_.isOpen()) return;
+  try {
+    if (output_) flush(statement);
+  } catch (...) {
+    file_.close();
+    throw;
+  }
+  if (const int error = file_.close(); error != 0) fail(statement, error);
+}
+
+}  // namespace ringfold

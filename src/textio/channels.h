@@ -1,0 +1,69 @@
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "textio/io_conditions.h"
+#include "textio/os_file.h"
+#include "textio/record_reader.h"
+#include "textio/record_sink.h"
+
+namespace ringfold {
+
+// The console: lines typed on the input stream, records shown on the output stream at once (a
+// record left open is visible before the next read).
+class ConsoleChannel final : public RecordSink, private ByteSource {
+ public:
+  ConsoleChannel(std::istream& input, std::ostream& output);
+
+  RecordReader& records() { return reader_; }
+  void deliverRecord(std::string_view chars, bool endRecord) override;
+
+ private:
+  std::size_t readBlock(char* buffer, std::size_t capacity) override;
+
+  std::istream& input_;
+  std::ostream& output_;
+  RecordReader reader_;
+};
+
+// A numbered file channel: the column file (read) or the decadal file (replaced). Reads and
+// writes go through 8192-byte transfer blocks. Failures end the run with the fatal I/O error
+// report naming this channel.
+class FileChannel final : public RecordSink, private ByteSource {
+ public:
+  static constexpr std::size_t TransferBlockSize = RecordReader::TransferBlockSize;
+
+  enum class Mode { Read, Replace };
+
+  // Opens the file `name` (already trimmed and checked) or ends the run with the report.
+  FileChannel(int unit, const std::string& name, Mode mode);
+
+  int unit() const { return unit_; }
+  RecordReader& records() { return reader_; }
+  void deliverRecord(std::string_view chars, bool endRecord) override;
+
+  // Writes out what is buffered (cutting a replaced file at the end of this run's text the first
+  // time anything reaches it) and releases the file. A failure is reported with `statement`.
+  void close(IoStatement statement);
+
+  bool isSameFileAs(const std::string& name) const { return file_.isSameFileAs(name); }
+
+ private:
+  std::size_t readBlock(char* buffer, std::size_t capacity) override;
+  void append(const char* bytes, std::size_t count);
+  void flush(IoStatement statement);
+  [[noreturn]] void fail(IoStatement statement, int errorNumber) const;
+
+  int unit_;
+  std::string name_;
+  OsFile file_;
+  RecordReader reader_;
+  std::unique_ptr<char[]> output_;
+  std::size_t outputLength_ = 0;
+  bool cut_ = false;
+};
+
+}  // namespace ringfold

@@ -1,0 +1,157 @@
+#include "textio/io_session.h"
+
+#include <new>
+
+#include "textio/free_form_line.h"
+#include "textio/value_conversions.h"
+
+namespace ringfold {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+IoSession::IoSession(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut)
+    : console_(consoleIn, consoleOut), errorOut_(errorOut) {}
+
+IoSession::~IoSession() = default;
+
+int IoSession::run(const std::function<void(IoSession&)>& body) {
+  try {
+    try {
+      body(*this);
+    } catch (const std::bad_alloc&) {
+      fail(IoStatement::Read, ConsoleUnit, conditions::bufferAllocationFailed());
+    }
+    // A body that returns ends like a stop with no message.
+    throw RunEnd::stop({}, 0);
+  } catch (const RunEnd& end) {
+    return finish(end);
+  }
+}
+
+void IoSession::writeError(std::string_view text) {
+  errorOut_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  errorOut_.flush();
+}
+
+bool IoSession::closeAll() {
+  bool closed = true;
+  for (auto& channel : files_) {
+    if (!channel) continue;
+    try {
+      channel->close(IoStatement::Close);
+    } catch (const RunEnd& failure) {
+      writeError(fatalReportText(failure.failure(), failure.statement(), failure.unit(), false));
+      closed = false;
+    }
+    channel.reset();
+  }
+  return closed;
+}
+
+int IoSession::finish(const RunEnd& end) {
+  if (end.kind() == RunEnd::Kind::Stop) {
+    writeError(stopText(end.message()));
+    return closeAll() ? end.exitStatus() : -1;
+  }
+  closeAll();
+  writeError(fatalReportText(end.failure(), end.statement(), end.unit(), true));
+  return -1;
+}
+
+void IoSession::fail(IoStatement statement, int unit, IoFailure failure) {
+  throw RunEnd::fatalReport(statement, unit, std::move(failure));
+}
+
+FileChannel& IoSession::file(int unit) const {
+  // Callers name only channels they opened; an unknown channel is a programming error.
+  return *files_.at(static_cast<std::size_t>(unit));
+}
+
+RecordSink& IoSession::output(int unit) {
+  if (unit == ConsoleUnit) return console_;
+  return file(unit);
+}
+
+RecordReader& IoSession::records(int unit) {
+  if (unit == ConsoleUnit) return console_.records();
+  return file(unit).records();
+}
+
+void IoSession::readLine(std::span<char> name) {
+  RecordReader& typed = console_.records();
+  if (!typed.nextLine()) fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
+  convertText(typed.line(), name);
+}
+
+ReadOutcome IoSession::readWithBranches(int unit, std::span<const ReadItem> items) {
+  return readFreeForm(records(unit), items);
+}
+
+ReadOutcome IoSession::readRealsWithBranches(int unit, std::span<float> items) {
+  return readReals(records(unit), items);
+}
+
+void IoSession::read(int unit, std::span<const ReadItem> items) {
+  switch (readWithBranches(unit, items)) {
+    case ReadOutcome::Ok:
+      return;
+    case ReadOutcome::EndOfFile:
+      fail(IoStatement::Read, unit, conditions::readPastEndOfFile());
+    case ReadOutcome::Error:
+      fail(IoStatement::Read, unit, conditions::illegalNumericCharacter());
+  }
+}
+
+void IoSession::open(int unit, std::string_view name, FileChannel::Mode mode) {
+  const std::string_view trimmed = trimBlanks(name);
+  if (trimmed.empty()) fail(IoStatement::Open, unit, conditions::badFileSpecification());
+  if (trimmed.find('\0') != std::string_view::npos) {
+    fail(IoStatement::Open, unit, conditions::nameNotValid());
+  }
+  auto& slot = files_.at(static_cast<std::size_t>(unit));
+  if (slot) slot->close(IoStatement::Close);
+  slot.reset();
+  slot = std::make_unique<FileChannel>(unit, std::string(trimmed), mode);
+}
+
+void IoSession::openForReading(int unit, std::string_view name) {
+  open(unit, name, FileChannel::Mode::Read);
+}
+
+void IoSession::openForReplacing(int unit, std::string_view name) {
+  open(unit, name, FileChannel::Mode::Replace);
+}
+
+void IoSession::close(int unit) {
+  auto& slot = files_.at(static_cast<std::size_t>(unit));
+  if (!slot) return;
+  std::unique_ptr<FileChannel> channel = std::move(slot);
+  channel->close(IoStatement::Close);
+}
+
+bool IoSession::refersToSameFile(int unit, std::string_view name) const {
+  const std::string_view trimmed = trimBlanks(name);
+  return !trimmed.empty() && file(unit).isSameFileAs(std::string(trimmed));
+}
+
+void IoSession::pause(std::string_view message) {
+  const OutputValue value = OutputValue::of(message);
+  writeFreeFormLine(console_, std::span<const OutputValue>(&value, 1));
+  if (!console_.records().nextLine()) {
+    fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
+  }
+}
+
+void IoSession::stop(std::string_view message, int exitStatus) {
+  throw RunEnd::stop(std::string(message), exitStatus);
+}
+
+}  // namespace ringfold

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "textio/channels.h"
+#include "textio/free_form_read.h"
+#include "textio/record_sink.h"
+#include "textio/run_end.h"
+
+namespace ringfold {
+
+// The I/O of one run: the console, the numbered file channels and the error stream, and the
+// operations that surround reading and writing: open, close, pause, stop and the fatal I/O
+// error report. Reads without branches end the run on failure; reads with branches return the
+// outcome to the caller.
+class IoSession {
+ public:
+  static constexpr int MaxUnit = 99;
+
+  IoSession(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut);
+  ~IoSession();
+  IoSession(const IoSession&) = delete;
+  IoSession& operator=(const IoSession&) = delete;
+
+  // Runs `body` and ends the run: a RunEnd thrown inside (or escaping it) closes every channel,
+  // writes the end's lines and gives the exit status (0 after a stop, -1 after a report).
+  int run(const std::function<void(IoSession&)>& body);
+
+  RecordSink& console() { return console_; }
+  RecordSink& output(int unit);
+
+  // The first `name.size()` characters of a fresh console line, blank-filled.
+  void readLine(std::span<char> name);
+  // A free-form read without branches, from the console (ConsoleUnit) or a file channel.
+  void read(int unit, std::span<const ReadItem> items);
+  // A free-form read with an end-of-file branch and an error branch.
+  ReadOutcome readWithBranches(int unit, std::span<const ReadItem> items);
+  ReadOutcome readRealsWithBranches(int unit, std::span<float> items);
+
+  // The name is the text with leading and trailing blanks removed; an all-blank name is a bad
+  // file specification.
+  void openForReading(int unit, std::string_view name);
+  void openForReplacing(int unit, std::string_view name);
+  void close(int unit);
+  bool refersToSameFile(int unit, std::string_view name) const;
+
+  void pause(std::string_view message);
+  [[noreturn]] void stop(std::string_view message, int exitStatus = 0);
+
+ private:
+  RecordReader& records(int unit);
+  FileChannel& file(int unit) const;
+  void open(int unit, std::string_view name, FileChannel::Mode mode);
+  // Closes every open channel; a failure while closing is reported on the spot without its
+  // statement line. False when any close failed.
+  bool closeAll();
+  int finish(const RunEnd& end);
+  [[noreturn]] void fail(IoStatement statement, int unit, IoFailure failure);
+  void writeError(std::string_view text);
+
+  ConsoleChannel console_;
+  std::ostream& errorOut_;
+  std::array<std::unique_ptr<FileChannel>, MaxUnit + 1> files_;
+};
+
+}  // namespace ringfold

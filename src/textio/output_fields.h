@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ringfold {
+
+// Field conversions of written records. Each field takes exactly its width; a number that does
+// not fit is written as a field of asterisks of that width (not an error).
+
+// Writes `value` right-justified in `width` columns at `out`; returns out + width.
+char* putInteger(char* out, std::int32_t value, int width);
+
+// Writes `value` as a fixed-point field of `width` columns with `places` digits after the point.
+char* putFixed(char* out, float value, int width, int places);
+
+// Writes `text` right-justified in `width` columns, or its first `width` bytes when longer.
+char* putText(char* out, std::string_view text, int width);
+
+std::string formatInteger(std::int32_t value, int width);
+std::string formatFixed(float value, int width, int places);
+std::string formatText(std::string_view text, int width);
+
+// The real free form: six significant digits in fixed form from 0.1 up to below 1,000,000, the
+// exponent form (seven digits) otherwise; zero as 0.000000. No sign and no padding: the caller
+// writes the blanks and the minus sign of a free-form line.
+std::string freeFormMagnitude(float value);
+
+}  // namespace ringfold

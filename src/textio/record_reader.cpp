@@ -1,0 +1,68 @@
+#include "textio/record_reader.h"
+
+#include <cstring>
+
+namespace ringfold {
+
+RecordReader::RecordReader(ByteSource& source, std::size_t blockSize)
+    : source_(source),
+      blockSize_(blockSize),
+      block_(std::make_unique<char[]>(blockSize)),
+      line_(std::make_unique<char[]>(blockSize)),
+      lineCapacity_(blockSize) {}
+
+void RecordReader::reserveLine(std::size_t needed) {
+  if (needed <= lineCapacity_) return;
+  std::size_t capacity = lineCapacity_ * 2;
+  while (capacity < needed) capacity *= 2;
+  auto grown = std::make_unique<char[]>(capacity);
+  std::memcpy(grown.get(), line_.get(), lineLength_);
+  line_ = std::move(grown);
+  lineCapacity_ = capacity;
+}
+
+void RecordReader::appendSegment(const char* begin, const char* end) {
+  reserveLine(lineLength_ + static_cast<std::size_t>(end - begin));
+  char* out = line_.get() + lineLength_;
+  for (const char* p = begin; p != end; ++p) {
+    const char c = *p;
+    if (c == '\r') continue;
+    if (c == '\t') {
+      lineLength_ = static_cast<std::size_t>(out - line_.get());
+      const std::size_t blanks = TabWidth - lineLength_ % TabWidth;
+      reserveLine(lineLength_ + blanks + static_cast<std::size_t>(end - p));
+      out = line_.get() + lineLength_;
+      std::memset(out, ' ', blanks);
+      out += blanks;
+      continue;
+    }
+    *out++ = c;
+  }
+  lineLength_ = static_cast<std::size_t>(out - line_.get());
+}
+
+bool RecordReader::nextLine() {
+  lineLength_ = 0;
+  for (;;) {
+    if (blockPos_ == blockEnd_) {
+      if (!atEnd_) {
+        blockPos_ = 0;
+        blockEnd_ = source_.readBlock(block_.get(), blockSize_);
+        if (blockEnd_ == 0) atEnd_ = true;
+      }
+      if (atEnd_) return lineLength_ > 0;
+    }
+    const char* begin = block_.get() + blockPos_;
+    const char* end = block_.get() + blockEnd_;
+    const auto* feed = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    if (feed != nullptr) {
+      appendSegment(begin, feed);
+      blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
+      return true;
+    }
+    appendSegment(begin, end);
+    blockPos_ = blockEnd_;
+  }
+}
+
+}  // namespace ringfold

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace ringfold {
+
+// A source of bytes for a record reader: the console or an open file.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `capacity` bytes into `buffer`; 0 at the end of the source. A failure ends the
+  // run with the fatal I/O error report.
+  virtual std::size_t readBlock(char* buffer, std::size_t capacity) = 0;
+};
+
+// Cuts a byte source into lines: a line feed ends a line, a carriage return is dropped wherever
+// it stands, a tab becomes blanks up to the next multiple of 8 columns. Lines have no length
+// limit. A last line without a line feed is still delivered when it holds a character, so the
+// last row of a file is never lost. Once the end has been met, every further request meets it.
+class RecordReader {
+ public:
+  static constexpr std::size_t TransferBlockSize = 8192;
+  static constexpr int TabWidth = 8;
+
+  explicit RecordReader(ByteSource& source, std::size_t blockSize = TransferBlockSize);
+
+  // Takes the next line; false at the end of the source.
+  bool nextLine();
+  // The current line; valid until the next call of nextLine.
+  std::string_view line() const { return {line_.get(), lineLength_}; }
+
+ private:
+  void appendSegment(const char* begin, const char* end);
+  void reserveLine(std::size_t needed);
+
+  ByteSource& source_;
+  std::size_t blockSize_;
+  std::unique_ptr<char[]> block_;
+  std::size_t blockPos_ = 0;
+  std::size_t blockEnd_ = 0;
+  bool atEnd_ = false;
+  std::unique_ptr<char[]> line_;
+  std::size_t lineCapacity_ = 0;
+  std::size_t lineLength_ = 0;
+};
+
+}  // namespace ringfold

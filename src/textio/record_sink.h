@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace ringfold {
+
+// Where finished records go: the console or an open file. A record is handed over in one piece,
+// with the record end bytes (carriage return, line feed) added by the sink unless the record is
+// left open. A failure to deliver ends the run with the fatal I/O error report.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  virtual void deliverRecord(std::string_view chars, bool endRecord) = 0;
+};
+
+inline constexpr std::string_view RecordEndBytes = "\r\n";
+
+}  // namespace ringfold

@@ -1,0 +1,22 @@
+#include "textio/run_end.h"
+
+namespace ringfold {
+
+std::string fatalReportText(const IoFailure& failure, IoStatement statement, int unit,
+                            bool withStatementLine) {
+  std::string text = "? ";
+  text.append(failure.header());
+  text += "\n? ";
+  text += failure.message;
+  text += '\n';
+  if (withStatementLine) {
+    text += "? ";
+    text.append(statementWord(statement));
+    text += "(UNIT=";
+    text += unit == ConsoleUnit ? std::string("*") : std::to_string(unit);
+    text += ",...\n";
+  }
+  return text;
+}
+
+}  // namespace ringfold

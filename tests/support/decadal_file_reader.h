@@ -1,0 +1,70 @@
+#pragma once
+
+// A test-only reader of decadal files: it takes the bytes of a file that the converter wrote and
+// gives back every series it holds, checking the structure of the records on the way. It knows
+// the record layouts only, not the converter's code, so that tests can compare what was written
+// with what was meant to be written.
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ringfold::testsupport {
+
+enum class DecadalKind { Increment, Index };
+
+// Stands in a series for a value field made of asterisks (a number too wide for its field).
+inline constexpr std::int64_t AsteriskValue = std::numeric_limits<std::int64_t>::min();
+
+struct DecadalSeries {
+  // The identifier of the series' record with the widest identifier field, trailing blanks kept.
+  std::string identifier;
+  std::int64_t firstYear = 0;
+  // The value of the year firstYear + k at position k, in thousandths, or AsteriskValue.
+  std::vector<std::int64_t> values;
+};
+
+struct DecadalFile {
+  // The 10-column amount of a first line " Scaled values +", when the file has one.
+  std::optional<std::string> scaledValuesAmount;
+  std::vector<DecadalSeries> series;
+  // Empty when the file is well formed; otherwise "line N: " and what is wrong there. Reading
+  // stops at the first fault.
+  std::string error;
+};
+
+// Reads a whole decadal file of increment or index records. Every line must end with CR LF and
+// be a record of the given kind; the only other line allowed is a "Scaled values +" first line.
+//
+// Increment series: the first record holds the values from its year to the end of that decade,
+// every later record is labelled with the next multiple of ten and holds ten values, and the
+// stop value -9999 follows the last value as the next field of its record (alone in a record of
+// its own when the last value fills a record).
+// Index series: every record holds ten pairs of a value (width 4) and a sample depth (width 3);
+// the first record is labelled with the series' first year and has fillers (9990 with depth 0)
+// in the pairs before it; values carry depth 1; the first filler after a value ends the series.
+//
+// The boundary between identifier and year depends on the record year: year width 4 for -999
+// and above, 5 for -9999 to -1001, 6 for -1000 and -10000 and below (the identifier narrows by
+// as much). For a record that continues a series the expected year decides between readings;
+// for the first record of a series the narrowest identifier whose year fits its range is taken,
+// so an identifier that ends in a minus sign can be misread there (tests avoid such titles).
+// The records of one series must agree in their identifiers over their common width.
+DecadalFile readDecadalFile(std::string_view bytes, DecadalKind kind);
+
+// The value a decadal file shows for a scaled integer: 999 becomes 1000 in increment records,
+// and a number too wide for the value field (6 columns for increment, 4 for index) is asterisks.
+std::int64_t expectedFieldValue(std::int64_t scaledInteger, DecadalKind kind);
+
+// The width of the identifier field of a record with the given year.
+int identifierWidth(std::int64_t recordYear, DecadalKind kind);
+
+// The first difference between the series read from a file and the expected ones, described for
+// a failure message; empty when they agree in number, identifiers, first years and values.
+std::string firstDifference(const std::vector<DecadalSeries>& actual,
+                            const std::vector<DecadalSeries>& expected);
+
+}  // namespace ringfold::testsupport

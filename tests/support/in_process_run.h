@@ -1,0 +1,45 @@
+#pragma once
+
+// Helpers for tests that run whole conversions inside the test process.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ringfold::testsupport {
+
+// A fresh temporary directory that is the working directory while the object lives; the previous
+// working directory is restored and the directory removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return directory; }
+
+ private:
+  std::filesystem::path previous;
+  std::filesystem::path directory;
+};
+
+struct ConverterRun {
+  int status = 0;
+  std::string console;
+  std::string errors;
+};
+
+// Runs one conversion with `answers` as the whole console input.
+ConverterRun runConverterWith(const std::string& answers);
+
+std::string readFileBytes(const std::filesystem::path& path);
+void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// round-half-away(value x 1000) of a number written in decimals (optional sign, digits, optional
+// point and digits), computed exactly in integers; no value for any other text.
+std::optional<std::int64_t> thousandthsOf(std::string_view decimalText);
+
+}  // namespace ringfold::testsupport
