@@ -137,10 +137,16 @@ std::string freeFormMagnitude(float value) {
       }
       return text;
     }
-    // Rounding carried into a seventh digit before the point: the exponent form follows.
+    // Rounding to six digits carried into a seventh before the point: the value is written as
+    // the exponent form of that rounded magnitude, 1.000000E+06.
   }
   DecimalDigits seven = exact;
-  roundAtDigit(seven, 8);
+  if (e1 >= 0 && e1 <= 6) {
+    seven = exact;
+    roundToPlaces(seven, 6 - e1);
+  } else {
+    roundAtDigit(seven, 8);
+  }
   text += static_cast<char>('0' + seven.digit(1));
   text += '.';
   for (int n = 2; n <= 7; ++n) text += static_cast<char>('0' + seven.digit(n));

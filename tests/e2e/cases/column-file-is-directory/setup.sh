@@ -1,0 +1,2 @@
+# a directory stands where the column file is named
+mkdir site.txt

@@ -1,0 +1,2 @@
+# a directory stands where the decadal file would be created
+mkdir site.txt_dec

@@ -1,0 +1,2 @@
+# writes the column file: a title line and 8000 rows of year 1 and value 1
+awk 'BEGIN { printf "Year\tA\n"; for (i = 0; i < 8000; i++) printf "1\t1\n" }' > site.txt

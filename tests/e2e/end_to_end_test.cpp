@@ -1,0 +1,157 @@
+// Runs the built ringfold program once per case folder under tests/e2e/cases and compares its
+// console output, error stream, exit status and the files left in its working directory with
+// the expected bytes of the folder, byte for byte.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+const fs::path CasesDirectory = fs::path(RINGFOLD_SOURCE_DIR) / "tests" / "e2e" / "cases";
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Every regular file below `root`, by its path relative to it; links and directories are not
+// files of the run's own.
+std::map<std::string, std::string> regularFiles(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    if (it->is_symlink()) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) {
+      files[fs::relative(it->path(), root).string()] = readBytes(it->path());
+    }
+  }
+  return files;
+}
+
+int runIn(const fs::path& directory, const std::string& program, const fs::path& input,
+          const fs::path& output, const fs::path& errors, const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const fs::path previous = fs::current_path();
+  fs::current_path(directory);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  fs::current_path(previous);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1000;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+}
+
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  if (!fs::exists(CasesDirectory)) return names;
+  for (const auto& entry : fs::directory_iterator(CasesDirectory)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A text with its invisible bytes shown, for failure messages.
+std::string visible(const std::string& bytes) {
+  std::string shown = "[";
+  for (unsigned char c : bytes) {
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n\n";
+    } else if (c < 32 || c > 126) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown + "]";
+}
+
+class EndToEnd : public testing::TestWithParam<std::string> {};
+
+TEST_P(EndToEnd, MatchesExpectedBytes) {
+  const fs::path folder = CasesDirectory / GetParam();
+  const fs::path scratch = fs::temp_directory_path() /
+                           ("ringfold-e2e-" + std::to_string(getpid()) + "-" + GetParam());
+  fs::remove_all(scratch);
+  const fs::path work = scratch / "work";
+  fs::create_directories(work);
+  if (fs::exists(folder / "files")) {
+    fs::copy(folder / "files", work, fs::copy_options::recursive);
+  }
+  if (fs::exists(folder / "setup.sh")) {
+    ASSERT_EQ(runIn(work, "/bin/bash", "/dev/null", scratch / "setup.out", scratch / "setup.err",
+                    {"bash", (folder / "setup.sh").string()}),
+              0)
+        << readBytes(scratch / "setup.err");
+  }
+
+  const int status = runIn(work, RINGFOLD_BINARY, folder / "answers", scratch / "stdout",
+                           scratch / "stderr", {"ringfold"});
+
+  EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
+  const std::string stdoutBytes = readBytes(scratch / "stdout");
+  const std::string expectedStdout = readBytes(folder / "expected" / "stdout");
+  EXPECT_EQ(stdoutBytes, expectedStdout) << "got\n" << visible(stdoutBytes) << "\nexpected\n"
+                                         << visible(expectedStdout);
+  EXPECT_EQ(readBytes(scratch / "stderr"), readBytes(folder / "expected" / "stderr"));
+
+  const auto files = regularFiles(work);
+  const auto expectedFiles = regularFiles(folder / "expected" / "files");
+  for (const auto& [name, bytes] : expectedFiles) {
+    const auto found = files.find(name);
+    if (found == files.end()) {
+      ADD_FAILURE() << "missing file " << name;
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << "file " << name << " differs: got\n"
+                    << visible(found->second) << "\nexpected\n" << visible(bytes);
+    }
+  }
+  for (const auto& [name, bytes] : files) {
+    if (!expectedFiles.contains(name)) ADD_FAILURE() << "unexpected file " << name;
+  }
+  fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "textio/free_form_read.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/memory_io.h"
+
+namespace ringfold {
+namespace {
+
+using testsupport::MemoryByteSource;
+
+// Items of a read, spelled by letters: i integer, r real, l logical, t text of 8 characters.
+// Before the read every item holds a marker value, so an unchanged item shows as that marker:
+// integer 77, real 77, logical -1, text "........".
+struct Items {
+  explicit Items(const std::string& kinds) : kinds(kinds) {
+    integers.assign(kinds.size(), 77);
+    reals.assign(kinds.size(), 77.0f);
+    logicals.assign(kinds.size(), -1);
+    texts.assign(kinds.size(), std::string(8, '.'));
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      switch (kinds[k]) {
+        case 'i':
+          list.push_back(ReadItem::integer(integers[k]));
+          break;
+        case 'r':
+          list.push_back(ReadItem::real(reals[k]));
+          break;
+        case 'l':
+          list.push_back(ReadItem::logical(logicals[k]));
+          break;
+        default:
+          list.push_back(ReadItem::text({texts[k].data(), texts[k].size()}));
+          break;
+      }
+    }
+  }
+
+  std::string shown() const {
+    std::string out;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      if (k > 0) out += ' ';
+      switch (kinds[k]) {
+        case 'i':
+          out += std::to_string(integers[k]);
+          break;
+        case 'r': {
+          const float v = reals[k];
+          char text[40];
+          if (std::isnan(v)) {
+            std::snprintf(text, sizeof text, "nan:%08x", std::bit_cast<std::uint32_t>(v));
+          } else {
+            std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+          }
+          out += text;
+          break;
+        }
+        case 'l':
+          out += logicals[k] == 1 ? "T" : logicals[k] == 0 ? "F" : "-1";
+          break;
+        default:
+          out += "[" + texts[k] + "]";
+          break;
+      }
+    }
+    return out;
+  }
+
+  std::string kinds;
+  std::vector<std::int32_t> integers;
+  std::vector<float> reals;
+  std::vector<std::int32_t> logicals;
+  std::vector<std::string> texts;
+  std::vector<ReadItem> list;
+};
+
+const char* outcomeName(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::Ok:
+      return "ok";
+    case ReadOutcome::EndOfFile:
+      return "eof";
+    case ReadOutcome::Error:
+      return "error";
+  }
+  return "?";
+}
+
+struct ReadCase {
+  const char* input;
+  const char* kinds;
+  const char* outcome;
+  const char* items;
+};
+
+void expectReads(const ReadCase& c) {
+  MemoryByteSource bytes(c.input);
+  RecordReader reader(bytes);
+  Items items(c.kinds);
+  const ReadOutcome outcome = readFreeForm(reader, items.list);
+  EXPECT_STREQ(outcomeName(outcome), c.outcome) << "input [" << c.input << "]";
+  EXPECT_EQ(items.shown(), c.items) << "input [" << c.input << "] as " << c.kinds;
+}
+
+TEST(FreeFormRead, ConsoleIntegerAnswers) {
+  const ReadCase cases[] = {
+      {"4\n", "i", "ok", "4"},
+      {"  4  \n", "i", "ok", "4"},
+      {"4 5\n", "i", "ok", "4"},
+      {"4,5\n", "i", "ok", "4"},
+      {"+4\n", "i", "ok", "4"},
+      {"\n   \n\t\n4\n", "i", "ok", "4"},
+      {",\n", "i", "ok", "77"},
+      {"/\n", "i", "ok", "77"},
+      {"4.0\n", "i", "error", "77"},
+      {"four\n", "i", "error", "77"},
+      {"1e3\n", "i", "error", "77"},
+      {"-\n", "i", "ok", "0"},
+      {"-12\n", "i", "ok", "-12"},
+      {"4294967297\n", "i", "ok", "1"},
+      {"2147483648\n", "i", "ok", "-2147483648"},
+      {"", "i", "eof", "77"},
+      {"\n\n", "i", "eof", "77"},
+  };
+  for (const ReadCase& c : cases) expectReads(c);
+}
+
+TEST(FreeFormRead, RealTokens) {
+  const ReadCase cases[] = {
+      {"1\n", "r", "ok", "1"},
+      {".5\n", "r", "ok", "0.5"},
+      {"5.\n", "r", "ok", "5"},
+      {"1e3 1E3 1d3 1.0+3 1.5e+3 1.5D3\n", "rrrrrr", "ok", "1000 1000 1000 1000 1500 1500"},
+      {"1.5.3 1Q3 E5 . + -\n", "rrrrrr", "ok", "1.5 1 0 0 0 -0"},
+      {"-99.999\n", "r", "ok", "-99.9990005"},
+      {"1.5e 2.5- 3d+\n", "rrr", "ok", "1.5 2.5 3"},
+      {"NA nan -nan Inf -infinity\n", "rrrrr", "ok",
+       "nan:7fffffff nan:7fffffff nan:ffffffff inf -inf"},
+      {"abc\n", "r", "error", "77"},
+      {"'1'\n", "r", "error", "77"},
+      {"1e99999 -1e99999 1e-99999 0e400\n", "rrrr", "ok", "inf -inf 0 0"},
+      // Beyond the largest single by less than half a unit still rounds to it.
+      {"3.4028235e38 3.4028235677e38 3.4028236e38\n", "rrr", "ok", "3.40282347e+38 3.40282347e+38 inf"},
+      {"1.4e-45 1e-46\n", "rr", "ok", "1.40129846e-45 0"},
+      {"12345678901234567890123 0.000000000000000000000012345678901234567890\n", "rr", "ok",
+       "1.23456794e+22 1.23456787e-23"},
+  };
+  for (const ReadCase& c : cases) expectReads(c);
+}
+
+TEST(FreeFormRead, SeparatorsNullValuesAndSlash) {
+  const ReadCase cases[] = {
+      // Values continue on the next lines; an empty cell between tabs simply vanishes.
+      {"1 2\n\n3\n", "rrr", "ok", "1 2 3"},
+      {"1970\t\t5\n1971\t6\n", "rrr", "ok", "1970 5 1971"},
+      {"1,,3\n", "rrr", "ok", "1 77 3"},
+      {",5\n", "rr", "ok", "77 5"},
+      {"1, ,3\n", "rrr", "ok", "1 77 3"},
+      {"1 , 2\n", "rr", "ok", "1 2"},
+      // A comma first on a line after a value that ended at its line end is its separator...
+      {"5\n,6\n", "rr", "ok", "5 6"},
+      {"5\n,\n6\n", "rr", "ok", "5 6"},
+      {"5\n,,6\n", "rrr", "ok", "5 77 6"},
+      // ...but after a value followed by blanks it is a null value.
+      {"5  \n,6\n", "rrr", "ok", "5 77 6"},
+      {"1 2 /3\n", "rrr", "ok", "1 2 77"},
+      {"1/\n", "rr", "ok", "1 77"},
+      {"n/a 5\n", "rr", "ok", "nan:7fffffff 77"},
+      {"1\n", "rr", "eof", "1 77"},
+      {"1 x 3\n", "rrr", "error", "1 77 77"},
+      // A last line without a line feed is still read.
+      {"1 2", "rr", "ok", "1 2"},
+      {"1 2\r\n", "rr", "ok", "1 2"},
+  };
+  for (const ReadCase& c : cases) expectReads(c);
+}
+
+TEST(FreeFormRead, RepeatForms) {
+  const ReadCase cases[] = {
+      {"1970 3*25.5\n", "rrrr", "ok", "1970 25.5 25.5 25.5"},
+      {"2*,5\n", "rrr", "ok", "77 77 5"},
+      {"4*/ 9\n", "rrrrr", "ok", "77 77 77 77 77"},
+      {"0*1 2\n", "rr", "ok", "1 2"},
+      {"1*1 2\n", "rr", "ok", "1 2"},
+      {"2* 7 8\n", "rrr", "ok", "7 7 8"},
+      {"2*ab cd\n", "ttt", "ok", "[ab      ] [ab      ] [cd      ]"},
+      {"ab*5\n", "r", "error", "77"},
+      {"ab*5\n", "t", "ok", "[ab*5    ]"},
+      {"*5\n", "r", "error", "77"},
+      {"3*1\n", "rr", "ok", "1 1"},
+  };
+  for (const ReadCase& c : cases) expectReads(c);
+}
+
+TEST(FreeFormRead, TextsAndLogicals) {
+  const ReadCase cases[] = {
+      {"Year\tTur\tTOR\tFOR\n", "tttt", "ok", "[Year    ] [Tur     ] [TOR     ] [FOR     ]"},
+      {"ABCDEFGHIJ\n", "t", "ok", "[ABCDEFGH]"},
+      {"Tree ring\n", "tt", "ok", "[Tree    ] [ring    ]"},
+      {"'Tree ring' x\n", "tt", "ok", "[Tree rin] [x       ]"},
+      {"'it''s' \"a\"\"b\"\n", "tt", "ok", "[it's    ] [a\"b     ]"},
+      {"'' x\n", "tt", "ok", "[        ] [x       ]"},
+      {"'ab\ncd' e\n", "tt", "ok", "[abcd    ] [e       ]"},
+      {"'ab'cd\n", "tt", "ok", "[ab      ] [cd      ]"},
+      {"'ab' , x\n", "tt", "ok", "[ab      ] [x       ]"},
+      {"'ab\n", "t", "eof", "[........]"},
+      {"a\nb\n", "t", "ok", "[a       ]"},
+      {"T t .TRUE. true .t\n", "lllll", "ok", "T T T T T"},
+      {"F .false. yes no 1 X\n", "llllll", "ok", "F F F F F F"},
+      {"'T'\n", "l", "ok", "F"},
+  };
+  for (const ReadCase& c : cases) expectReads(c);
+}
+
+TEST(FreeFormRead, EveryReadStartsOnAFreshLine) {
+  MemoryByteSource bytes("4 5\n7\n");
+  RecordReader reader(bytes);
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  ASSERT_EQ(readFreeForm(reader, std::array{ReadItem::integer(first)}), ReadOutcome::Ok);
+  ASSERT_EQ(readFreeForm(reader, std::array{ReadItem::integer(second)}), ReadOutcome::Ok);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(second, 7);
+  EXPECT_EQ(readFreeForm(reader, std::array{ReadItem::integer(second)}), ReadOutcome::EndOfFile);
+  EXPECT_EQ(readFreeForm(reader, std::array{ReadItem::integer(second)}), ReadOutcome::EndOfFile);
+}
+
+}  // namespace
+}  // namespace ringfold
