@@ -1,0 +1,89 @@
+#include "decadal/series_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/memory_io.h"
+
+namespace ringfold {
+namespace {
+
+using testsupport::MemorySink;
+
+std::string series(std::string_view title, std::int32_t firstYear, std::vector<float> values,
+                   std::string_view code, std::optional<std::int32_t> length = {}) {
+  MemorySink sink;
+  trrw(title, firstYear, length.value_or(static_cast<std::int32_t>(values.size())), values, sink,
+       code);
+  return sink.bytes;
+}
+
+const std::string F = "9990  0";  // a filler pair
+
+std::string fillers(int count) {
+  std::string pairs;
+  for (int k = 0; k < count; ++k) pairs += F;
+  return pairs;
+}
+
+TEST(IncrementSeries, RecordsPerDecadeAndTheStopValue) {
+  EXPECT_EQ(series("FOR     ", 1967, {0.266f, 0.275f}, "mw"),
+            "FOR     1967   266   275 -9999\r\n");
+  EXPECT_EQ(series("TUR     ", 1967, {0.281f, 0.273f, 0.272f, 0.251f, 0.275f}, "mw"),
+            "TUR     1967   281   273   272\r\nTUR     1970   251   275 -9999\r\n");
+  EXPECT_EQ(series("A       ", 1969, {0.5f}, "mw"), "A       1969   500\r\nA       1970 -9999\r\n");
+  EXPECT_EQ(series("A       ", 1970, std::vector<float>(10, 0.001f), "mw"),
+            "A       1970     1     1     1     1     1     1     1     1     1     1\r\n"
+            "A       1980 -9999\r\n");
+  EXPECT_EQ(series("A       ", 1960, std::vector<float>(9, 0.002f), "mw"),
+            "A       1960     2     2     2     2     2     2     2     2     2 -9999\r\n");
+  EXPECT_EQ(series("A       ", -5, {0.1f, 0.2f, 0.3f}, "mw"),
+            "A         -5   100   200   300 -9999\r\n");
+  EXPECT_EQ(series("A       ", 1970, {0.999f, -99.999f}, "mw"),
+            "A       1970  1000-99999 -9999\r\n");
+  EXPECT_EQ(series("A       ", 1970, {1.0f}, "mw", 0), "");
+  EXPECT_EQ(series("A       ", 1970, {1.0f}, "mw", -3), "");
+}
+
+TEST(IncrementSeries, VariantChangesFromRecordToRecord) {
+  std::vector<float> twenty(20, 0.05f);
+  std::string tenFifties;
+  for (int k = 0; k < 10; ++k) tenFifties += "    50";
+  EXPECT_EQ(series("LONGNAME", -1005, twenty, "mw"),
+            "LONGNAM-1005    50    50    50    50    50\r\n"
+            "LONGNA -1000" + tenFifties + "\r\n"
+            "LONGNAME-990    50    50    50    50    50 -9999\r\n");
+}
+
+TEST(IndexSeries, PairsByDecadePositionAndFillers) {
+  EXPECT_EQ(series("ABC01   ", 1967, {0.985f, 1.102f, 0.876f, 1.010f}, "iw"),
+            "ABC01 1967" + fillers(7) + " 985  11102  1 876  1\r\n"
+            "ABC01 1970" + "1010  1" + fillers(9) + "\r\n");
+  EXPECT_EQ(series("A       ", 1969, {0.5f}, "iw"),
+            "A     1969" + fillers(9) + " 500  1\r\nA     1970" + fillers(10) + "\r\n");
+  std::string nine;
+  for (int k = 0; k < 9; ++k) nine += "   2  1";
+  EXPECT_EQ(series("A       ", 1960, std::vector<float>(9, 0.002f), "iw"),
+            "A     1960" + nine + F + "\r\n");
+  EXPECT_EQ(series("A       ", -5, {0.1f, 0.2f, 0.3f}, "iw"),
+            "A       -5" + fillers(5) + " 100  1 200  1 300  1" + fillers(2) + "\r\n");
+  // No 999 replacement in index records; a pad of -99.999 does not fit the value field.
+  EXPECT_EQ(series("A       ", 1960, {0.999f, -99.999f, 9.99f}, "iw"),
+            "A     1960 999  1****  19990  1" + fillers(7) + "\r\n");
+  std::vector<float> twenty(20, 0.05f);
+  std::string tenFifties;
+  for (int k = 0; k < 10; ++k) tenFifties += "  50  1";
+  std::string fiveFifties;
+  for (int k = 0; k < 5; ++k) fiveFifties += "  50  1";
+  EXPECT_EQ(series("LONGNAME", -1005, twenty, "iw"),
+            "LONGN-1005" + fillers(5) + fiveFifties + "\r\n"
+            "LONG -1000" + tenFifties + "\r\n"
+            "LONGNA-990" + fiveFifties + fillers(5) + "\r\n");
+  EXPECT_EQ(series("A       ", 1970, {1.0f}, "iw", 0), "");
+}
+
+}  // namespace
+}  // namespace ringfold

@@ -1,0 +1,191 @@
+#include "textio/io_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "support/in_process_run.h"
+#include "textio/free_form_line.h"
+#include "textio/record_layout.h"
+
+namespace ringfold {
+namespace {
+
+using testsupport::readFileBytes;
+using testsupport::ScratchDirectory;
+using testsupport::writeFileBytes;
+
+struct SessionRun {
+  int status;
+  std::string console;
+  std::string errors;
+};
+
+SessionRun runSession(const std::string& typed, const std::function<void(IoSession&)>& body) {
+  std::istringstream in(typed);
+  std::ostringstream out;
+  std::ostringstream err;
+  IoSession io(in, out, err);
+  const int status = io.run(body);
+  return {status, out.str(), err.str()};
+}
+
+std::string report(const char* header, const std::string& message, const char* statement) {
+  return std::string("? ") + header + "\n? " + message + "\n? " + statement + "\n";
+}
+
+void writeLine(IoSession& io, int unit, std::string_view text) {
+  const OutputValue value = OutputValue::of(text);
+  io.output(unit).deliverRecord(freeFormLine({&value, 1}), true);
+}
+
+struct OpenCase {
+  std::string name;
+  const char* header;
+  std::string message;
+};
+
+TEST(IoSession, OpenFailuresReportTheirCondition) {
+  ScratchDirectory scratch;
+  std::filesystem::create_directory("folder");
+  const OpenCase cases[] = {
+      {"nosuch.txt", "System Error:", "The system cannot find the file specified."},
+      {"nodir/x.txt", "System Error:", "The system cannot find the path specified."},
+      {"folder", "System Error:", "Access Denied."},
+      {std::string(50, ' '), "KELDRIX Runtime Error:", "Bad file specification"},
+      {std::string("a\0b", 3), "System Error:",
+       "The file name, directory name, or volume label is not syntactically correct."},
+      {std::string(300, 'n'), "System Error:",
+       "The file name, directory name, or volume label is not syntactically correct."},
+  };
+  for (const OpenCase& c : cases) {
+    const SessionRun run = runSession("", [&](IoSession& io) { io.openForReading(12, c.name); });
+    EXPECT_EQ(run.status, -1) << c.name;
+    EXPECT_EQ(run.errors, report(c.header, c.message, "OPEN(UNIT=12,...")) << c.name;
+  }
+  const SessionRun replace =
+      runSession("", [](IoSession& io) { io.openForReplacing(13, "folder"); });
+  EXPECT_EQ(replace.errors, report("System Error:", "Access Denied.", "OPEN(UNIT=13,..."));
+  EXPECT_FALSE(std::filesystem::exists("nodir"));
+}
+
+TEST(IoSession, OpenTrimsBlanksAndReadsTheFile) {
+  ScratchDirectory scratch;
+  writeFileBytes("data.txt", "7 8\n");
+  std::int32_t value = 0;
+  const SessionRun run = runSession("", [&](IoSession& io) {
+    io.openForReading(12, "  data.txt   ");
+    io.read(12, std::array{ReadItem::integer(value)});
+    io.read(12, std::array{ReadItem::integer(value)});
+  });
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.errors, report("KELDRIX Runtime Error:", "Attempt to read past end of file",
+                               "READ(UNIT=12,..."));
+}
+
+TEST(IoSession, ReplacingKeepsOldBytesUntilTheRunWrites) {
+  ScratchDirectory scratch;
+  const std::string old(20000, 'o');
+  writeFileBytes("kept", old);
+  writeFileBytes("cut", old);
+  writeFileBytes("long", old);
+  const SessionRun run = runSession("", [](IoSession& io) {
+    io.openForReplacing(13, "kept");
+    io.close(13);
+    io.openForReplacing(13, "cut");
+    writeLine(io, 13, "new");
+    io.close(13);
+    io.openForReplacing(13, "long");
+    for (int i = 0; i < 1000; ++i) writeLine(io, 13, "0123456789");
+    io.openForReplacing(14, "created");
+    io.stop(" ");  // the stop writes out and closes every channel
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(readFileBytes("kept"), old);
+  EXPECT_EQ(readFileBytes("cut"), " new\r\n");
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) expected += " 0123456789\r\n";
+  EXPECT_EQ(readFileBytes("long"), expected);
+  EXPECT_EQ(readFileBytes("created"), "");
+}
+
+TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
+  const SessionRun atClose = runSession("", [](IoSession& io) {
+    io.openForReplacing(13, "/dev/full");
+    writeLine(io, 13, "x");
+    io.close(13);
+  });
+  const std::string full = "There is not enough space on the disk.";
+  EXPECT_EQ(atClose.status, -1);
+  EXPECT_EQ(atClose.errors, report("System Error:", full, "CLOSE(UNIT=13,..."));
+
+  const SessionRun atWrite = runSession("", [](IoSession& io) {
+    io.openForReplacing(13, "/dev/full");
+    for (int i = 0; i < 1000; ++i) writeLine(io, 13, "0123456789");
+  });
+  EXPECT_EQ(atWrite.errors, report("System Error:", full, "WRITE(UNIT=13,..."));
+
+  // While a stop closes the channels, the report has no statement line.
+  const SessionRun atStop = runSession("", [](IoSession& io) {
+    io.openForReplacing(13, "/dev/full");
+    writeLine(io, 13, "x");
+    io.stop("done");
+  });
+  EXPECT_EQ(atStop.status, -1);
+  EXPECT_EQ(atStop.errors, "done\n? System Error:\n? " + full + "\n");
+}
+
+TEST(IoSession, StopPauseAndConsoleReads) {
+  const SessionRun stop = runSession("", [](IoSession& io) { io.stop("Bye now"); });
+  EXPECT_EQ(stop.status, 0);
+  EXPECT_EQ(stop.errors, "Bye now\n");
+  EXPECT_EQ(runSession("", [](IoSession& io) { io.stop(" ", 1); }).status, 1);
+
+  const SessionRun paused = runSession("anything\n", [](IoSession& io) {
+    io.pause(" Hit RETURN to EXIT");
+    io.stop(" ");
+  });
+  EXPECT_EQ(paused.console, "  Hit RETURN to EXIT\r\n");
+  EXPECT_EQ(paused.errors, "");
+  EXPECT_EQ(paused.status, 0);
+
+  const SessionRun pauseAtEnd = runSession("", [](IoSession& io) { io.pause(" Hit RETURN"); });
+  EXPECT_EQ(pauseAtEnd.status, -1);
+  EXPECT_EQ(pauseAtEnd.errors, report("KELDRIX Runtime Error:", "Attempt to read past end of file",
+                                      "READ(UNIT=*,..."));
+
+  const SessionRun letters = runSession("four\n", [](IoSession& io) {
+    std::int32_t count = 0;
+    io.read(ConsoleUnit, std::array{ReadItem::integer(count)});
+  });
+  EXPECT_EQ(letters.errors, report("KELDRIX Runtime Error:", "Illegal character in numeric input",
+                                   "READ(UNIT=*,..."));
+
+  std::array<char, 50> name{};
+  runSession("  site.txt\n", [&](IoSession& io) { io.readLine(name); });
+  EXPECT_EQ(std::string(name.data(), 50), "  site.txt" + std::string(40, ' '));
+  runSession("\n", [&](IoSession& io) { io.readLine(name); });
+  EXPECT_EQ(std::string(name.data(), 50), std::string(50, ' '));
+  runSession(std::string(60, 'x') + "\n", [&](IoSession& io) { io.readLine(name); });
+  EXPECT_EQ(std::string(name.data(), 50), std::string(50, 'x'));
+}
+
+TEST(IoSession, ReportClosesAndWritesOutChannelsFirst) {
+  ScratchDirectory scratch;
+  const SessionRun run = runSession("x\n", [](IoSession& io) {
+    io.openForReplacing(13, "out");
+    writeLine(io, 13, "kept");
+    std::int32_t value = 0;
+    io.read(ConsoleUnit, std::array{ReadItem::integer(value)});
+  });
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(readFileBytes("out"), " kept\r\n");
+}
+
+}  // namespace
+}  // namespace ringfold

@@ -1,0 +1,74 @@
+#include "textio/value_conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace ringfold {
+namespace {
+
+float converted(const std::string& token) {
+  float value = -1.0f;
+  EXPECT_TRUE(convertReal(token, value)) << token;
+  return value;
+}
+
+// Over every value a data cell of up to 7 significant digits holds, from 0.0000001 to 9999999
+// (with and without a sign), the double-precision route gives the correctly rounded single. The
+// default run takes every 13th digit string; RINGFOLD_FULL_SWEEP=1 takes all of them.
+TEST(RealConversion, MatchesCorrectRoundingOnRealisticCells) {
+  const bool full = std::getenv("RINGFOLD_FULL_SWEEP") != nullptr;
+  const int stride = full ? 1 : 13;
+  char token[32];
+  long checked = 0;
+  for (int pointAfter = 0; pointAfter <= 7; ++pointAfter) {
+    for (int digits = 1; digits <= 9999999; digits += stride) {
+      // digits as 7 characters with the point after `pointAfter` of them: 0012.345 and so on.
+      char plain[8];
+      std::snprintf(plain, sizeof plain, "%07d", digits);
+      if (pointAfter < 7) {
+        std::snprintf(token, sizeof token, "-%.*s.%s", pointAfter, plain, plain + pointAfter);
+      } else {
+        std::snprintf(token, sizeof token, "-%s", plain);
+      }
+      for (const char* t : {token + 1, token}) {
+        float value = 0.0f;
+        ASSERT_TRUE(convertReal(t, value));
+        const float reference = std::strtof(t, nullptr);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(reference))
+            << t;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000000);
+}
+
+TEST(RealConversion, NineteenDigitMantissaAndTwoStepDivision) {
+  // Digits beyond the mantissa bound raise the exponent (integer part) or are dropped.
+  EXPECT_EQ(converted("123456789012345678901234567890"), 1.23456789e29f);
+  EXPECT_EQ(converted("1.23456789012345678901234567890"), 1.23456789f);
+  // Below 10^-307 the division goes in two steps; the result is a subnormal single or zero.
+  EXPECT_EQ(converted("1e-320"), 0.0f);
+  EXPECT_EQ(converted("1e-45"), std::bit_cast<float>(1u));
+  EXPECT_EQ(converted("000000000000000000000000000001.5"), 1.5f);
+}
+
+TEST(IntegerAndLogicalConversions, TakeWhatTheyShould) {
+  std::int32_t value = 0;
+  EXPECT_TRUE(convertInteger("-2147483648", value));
+  EXPECT_EQ(value, -2147483647 - 1);
+  EXPECT_TRUE(convertInteger("+", value));
+  EXPECT_EQ(value, 0);
+  EXPECT_FALSE(convertInteger("1 2", value));
+  EXPECT_FALSE(convertInteger("--1", value));
+  EXPECT_EQ(convertLogical("  .Tx"), 1);
+  EXPECT_EQ(convertLogical(".."), 0);
+  EXPECT_EQ(convertLogical(""), 0);
+}
+
+}  // namespace
+}  // namespace ringfold
