@@ -10,6 +10,8 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool endsUnquotedValue(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 // A repeat number is made of decimal digits only; counts beyond any read are held at a bound.
@@ -27,7 +29,7 @@ bool parseRepeatCount(std::string_view digits, std::int64_t& count) {
 }  // namespace
 
 ReadOutcome FreeFormRead::begin() {
-  if (!source_.nextLine()) return ReadOutcome::EndOfFile;
+  if (!source_.nextLine(form_)) return ReadOutcome::EndOfFile;
   line_ = source_.line();
   pos_ = 0;
   return ReadOutcome::Ok;
@@ -37,7 +39,7 @@ bool FreeFormRead::skipBlanksAcrossLines() {
   for (;;) {
     while (pos_ < line_.size() && isBlank(line_[pos_])) ++pos_;
     if (pos_ < line_.size()) return true;
-    if (!source_.nextLine()) return false;
+    if (!source_.nextLine(form_)) return false;
     line_ = source_.line();
     pos_ = 0;
   }
@@ -97,7 +99,7 @@ ReadOutcome FreeFormRead::scan(bool forText) {
       quoted_.clear();
       for (;;) {
         if (pos_ == line_.size()) {
-          if (!source_.nextLine()) return ReadOutcome::EndOfFile;
+          if (!source_.nextLine(form_)) return ReadOutcome::EndOfFile;
           line_ = source_.line();
           pos_ = 0;
           continue;
@@ -131,19 +133,37 @@ ReadOutcome FreeFormRead::scan(bool forText) {
       continue;
     }
     token_ = value;
-    if (pos_ == line_.size()) {
-      previousEndedAtLineEnd_ = true;
-    } else if (line_[pos_] == ',') {
-      previousEndedAtLineEnd_ = false;
-      ++pos_;
-    } else if (line_[pos_] == '/') {
-      previousEndedAtLineEnd_ = false;  // the slash stays for the next item
-    } else {
-      endQuotedOrBlankEndedValue();
-      previousEndedAtLineEnd_ = false;
-    }
+    finishUnquotedValue();
     return ReadOutcome::Ok;
   }
+}
+
+// After an unquoted value: a comma that ends it is consumed, a slash stays for the next item,
+// blanks go with the one comma after them on the same line.
+void FreeFormRead::finishUnquotedValue() {
+  if (pos_ < line_.size() && line_[pos_] == '/') {
+    previousEndedAtLineEnd_ = false;
+  } else {
+    endQuotedOrBlankEndedValue();
+  }
+}
+
+// The common data cell, a plain decimal number followed by a separator on the same line, read
+// in one pass; it gives the value and leaves the position as the full scan would. False (and
+// nothing changed) for anything else, which the full scan then takes.
+bool FreeFormRead::readPlainReal(float& item) {
+  std::size_t p = pos_;
+  const std::size_t size = line_.size();
+  while (p < size && isBlank(line_[p])) ++p;
+  if (p == size) return false;
+  const std::size_t start = p;
+  if (line_[p] == '-' || line_[p] == '+') ++p;
+  while (p < size && (isDigit(line_[p]) || line_[p] == '.')) ++p;
+  if (p < size && !endsUnquotedValue(line_[p])) return false;
+  if (!convertPlainDecimal(line_.substr(start, p - start), item)) return false;
+  pos_ = p;
+  finishUnquotedValue();
+  return true;
 }
 
 ReadOutcome FreeFormRead::nextToken(bool forText) {
@@ -161,6 +181,10 @@ ReadOutcome FreeFormRead::integer(std::int32_t& item) {
 
 ReadOutcome FreeFormRead::real(float& item) {
   if (slashSeen_) return ReadOutcome::Ok;
+  if (remainingRepeats_ <= 1 && readPlainReal(item)) {
+    remainingRepeats_ = 0;
+    return ReadOutcome::Ok;
+  }
   if (nextToken(false) == ReadOutcome::EndOfFile) return ReadOutcome::EndOfFile;
   if (tokenNull_) return ReadOutcome::Ok;
   return convertReal(token(), item) ? ReadOutcome::Ok : ReadOutcome::Error;
@@ -204,7 +228,7 @@ ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items) 
 }
 
 ReadOutcome readReals(RecordReader& source, std::span<float> items) {
-  FreeFormRead read(source);
+  FreeFormRead read(source, RecordReader::Form::NumbersOnly);
   ReadOutcome outcome = read.begin();
   for (std::size_t i = 0; outcome == ReadOutcome::Ok && i < items.size(); ++i) {
     outcome = read.real(items[i]);

@@ -30,7 +30,9 @@ struct ReadItem {
 // items after it keep their values.
 class FreeFormRead {
  public:
-  explicit FreeFormRead(RecordReader& source) : source_(source) {}
+  explicit FreeFormRead(RecordReader& source,
+                        RecordReader::Form form = RecordReader::Form::Expanded)
+      : source_(source), form_(form) {}
 
   // Takes the fresh line; EndOfFile when the source has no further line.
   ReadOutcome begin();
@@ -49,9 +51,12 @@ class FreeFormRead {
   bool skipBlanksAcrossLines();
   void skipBlanksOnLine();
   void endQuotedOrBlankEndedValue();
+  void finishUnquotedValue();
+  bool readPlainReal(float& item);
   std::string_view token() const { return tokenQuoted_ ? std::string_view(quoted_) : token_; }
 
   RecordReader& source_;
+  RecordReader::Form form_;
   std::string_view line_;
   std::size_t pos_ = 0;
   bool previousEndedAtLineEnd_ = false;

@@ -21,6 +21,21 @@ void RecordReader::reserveLine(std::size_t needed) {
   lineCapacity_ = capacity;
 }
 
+void RecordReader::appendWithTabs(const char* begin, const char* end) {
+  const auto count = static_cast<std::size_t>(end - begin);
+  reserveLine(lineLength_ + count);
+  char* out = line_.get() + lineLength_;
+  if (std::memchr(begin, '\r', count) == nullptr) {
+    std::memcpy(out, begin, count);
+    lineLength_ += count;
+    return;
+  }
+  for (const char* p = begin; p != end; ++p) {
+    if (*p != '\r') *out++ = *p;
+  }
+  lineLength_ = static_cast<std::size_t>(out - line_.get());
+}
+
 void RecordReader::appendSegment(const char* begin, const char* end) {
   reserveLine(lineLength_ + static_cast<std::size_t>(end - begin));
   char* out = line_.get() + lineLength_;
@@ -41,7 +56,7 @@ void RecordReader::appendSegment(const char* begin, const char* end) {
   lineLength_ = static_cast<std::size_t>(out - line_.get());
 }
 
-bool RecordReader::nextLine() {
+bool RecordReader::nextLine(Form form) {
   lineLength_ = 0;
   for (;;) {
     if (blockPos_ == blockEnd_) {
@@ -50,17 +65,36 @@ bool RecordReader::nextLine() {
         blockEnd_ = source_.readBlock(block_.get(), blockSize_);
         if (blockEnd_ == 0) atEnd_ = true;
       }
-      if (atEnd_) return lineLength_ > 0;
+      if (atEnd_) {
+        line_view_ = {line_.get(), lineLength_};
+        return lineLength_ > 0;
+      }
     }
     const char* begin = block_.get() + blockPos_;
     const char* end = block_.get() + blockEnd_;
-    const auto* feed = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    const auto* feed =
+        static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+    const char* segmentEnd = feed != nullptr ? feed : end;
+    if (form == Form::NumbersOnly) {
+      if (feed != nullptr && lineLength_ == 0) {
+        // The whole line lies in this block: hand it out in place, without its carriage return.
+        const char* last = feed != begin && feed[-1] == '\r' ? feed - 1 : feed;
+        const auto length = static_cast<std::size_t>(last - begin);
+        if (std::memchr(begin, '\r', length) == nullptr) {
+          line_view_ = {begin, length};
+          blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
+          return true;
+        }
+      }
+      appendWithTabs(begin, segmentEnd);
+    } else {
+      appendSegment(begin, segmentEnd);
+    }
     if (feed != nullptr) {
-      appendSegment(begin, feed);
       blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
+      line_view_ = {line_.get(), lineLength_};
       return true;
     }
-    appendSegment(begin, end);
     blockPos_ = blockEnd_;
   }
 }

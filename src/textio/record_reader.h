@@ -21,18 +21,24 @@ class ByteSource {
 // last row of a file is never lost. Once the end has been met, every further request meets it.
 class RecordReader {
  public:
+  // How a line is handed out. A line read only for numbers may keep its tabs: a tab separates
+  // values exactly like the blanks it would become, and a number holds no blank, so the values
+  // are the same while the line needs no copy when it lies within one transfer block.
+  enum class Form { Expanded, NumbersOnly };
+
   static constexpr std::size_t TransferBlockSize = 8192;
   static constexpr int TabWidth = 8;
 
   explicit RecordReader(ByteSource& source, std::size_t blockSize = TransferBlockSize);
 
   // Takes the next line; false at the end of the source.
-  bool nextLine();
+  bool nextLine(Form form = Form::Expanded);
   // The current line; valid until the next call of nextLine.
-  std::string_view line() const { return {line_.get(), lineLength_}; }
+  std::string_view line() const { return line_view_; }
 
  private:
   void appendSegment(const char* begin, const char* end);
+  void appendWithTabs(const char* begin, const char* end);
   void reserveLine(std::size_t needed);
 
   ByteSource& source_;
@@ -44,6 +50,7 @@ class RecordReader {
   std::unique_ptr<char[]> line_;
   std::size_t lineCapacity_ = 0;
   std::size_t lineLength_ = 0;
+  std::string_view line_view_;
 };
 
 }  // namespace ringfold

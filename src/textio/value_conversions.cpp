@@ -63,7 +63,30 @@ bool convertInteger(std::string_view token, std::int32_t& value) {
   return true;
 }
 
+bool convertPlainDecimal(std::string_view token, float& value) {
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = 0;
+  for (; p != end && isDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+  if (p != end && *p == '.') {
+    for (++p; p != end && isDigit(*p); ++p, ++digits, ++fractionDigits) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  if (p != end || digits == 0 || digits > 15) return false;
+  const float single = static_cast<float>(static_cast<double>(mantissa) /
+                                          ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
+  value = negative ? -single : single;
+  return true;
+}
+
+
 bool convertReal(std::string_view token, float& value) {
+  if (convertPlainDecimal(token, value)) return true;
   const std::size_t n = token.size();
   std::size_t i = 0;
   bool negative = false;
