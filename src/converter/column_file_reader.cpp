@@ -31,6 +31,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   const int itemsPerRow = std::max(columnCount, 1);
   const float pad = settings.padValue;
   table.smallestValue = 9999.0f;
+  table.setColumnCount(columnCount);
   readTitleLine(io, columnCount, table);
 
   for (int i = 1;; ++i) {
@@ -45,10 +46,11 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
           endWithReadError(io);
         case ReadOutcome::EndOfFile:
           table.rowCount = MaxSeriesLength;
+          table.valueRowsAsRead = true;
           return;
       }
     }
-    const std::span<float> row = table.row(i, itemsPerRow);
+    const std::span<float> row = table.row(i);
     switch (io.readRealsWithBranches(ColumnFileUnit, row)) {
       case ReadOutcome::Ok:
         break;
@@ -56,12 +58,17 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
         endWithReadError(io);
       case ReadOutcome::EndOfFile:
         table.rowCount = i - 1;
+        table.valueRowsAsRead = true;
         return;
     }
     float smallest = table.smallestValue;
     for (int j = 1; j < columnCount; ++j) {
       const float v = row[static_cast<std::size_t>(j)];
-      if (v != pad && v < smallest) smallest = v;
+      if (v == pad) continue;
+      if (v < smallest) smallest = v;
+      const auto column = static_cast<std::size_t>(j - 1);
+      if (table.firstValueRow[column] == 0) table.firstValueRow[column] = i;
+      table.lastValueRow[column] = i;
     }
     table.smallestValue = smallest;
   }

@@ -31,7 +31,7 @@ bool changeValues(ColumnTable& table, const RunSettings& settings, Change change
   bool exceeded = false;
   const float pad = settings.padValue;
   for (int i = 1; i <= table.rowCount; ++i) {
-    const std::span<float> row = table.row(i, std::max(settings.columnCount, 1));
+    const std::span<float> row = table.row(i);
     for (int j = 1; j < settings.columnCount; ++j) {
       float& v = row[static_cast<std::size_t>(j)];
       if (v == pad) continue;
@@ -52,11 +52,19 @@ std::int32_t wrappingLength(std::int32_t firstYear, std::int32_t lastYear) {
 
 ColumnRange findColumnRange(const ColumnTable& table, int column, float padValue) {
   ColumnRange range;
-  int first = 1;
-  while (first <= table.rowCount && table.value(column, first) == padValue) ++first;
-  if (first > table.rowCount) return range;
-  int last = table.rowCount;
-  while (table.value(column, last) == padValue) --last;
+  int first = 0;
+  int last = 0;
+  if (table.valueRowsAsRead) {
+    first = table.firstValueRow[static_cast<std::size_t>(column - 1)];
+    last = table.lastValueRow[static_cast<std::size_t>(column - 1)];
+    if (first == 0) return range;
+  } else {
+    first = 1;
+    while (first <= table.rowCount && table.value(column, first) == padValue) ++first;
+    if (first > table.rowCount) return range;
+    last = table.rowCount;
+    while (table.value(column, last) == padValue) --last;
+  }
   range.found = true;
   range.firstRow = first;
   range.lastRow = last;
@@ -91,6 +99,7 @@ ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSe
     shift.shiftAmount = toSingle(std::fabs(static_cast<double>(table.smallestValue)) +
                                  static_cast<double>(Margin));
     writeLayout(decadalFile, ScaledValuesLine, {OutputValue::of(shift.shiftAmount)});
+    table.valueRowsAsRead = false;  // a shifted value may now equal the pad value
     const double amount = shift.shiftAmount;
     bool rescale = changeValues(table, settings, [amount](double v) { return v + amount; });
     while (rescale) {

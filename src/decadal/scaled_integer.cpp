@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "textio/single_precision.h"
 
 namespace ringfold {
 
@@ -14,12 +13,12 @@ constexpr std::int32_t NoInteger = std::numeric_limits<std::int32_t>::min();
 }  // namespace
 
 std::int32_t scaledInteger(float value) {
-  // The product of a single and 1000 is exact in double precision; rounding it to single is the
-  // one rounding that the written integer depends on.
-  const double product = toSingle(static_cast<double>(value) * 1000.0);
-  const double nearest = product >= 0.0 ? std::trunc(product + 0.5) : std::trunc(product - 0.5);
-  if (!(nearest >= -2147483648.0 && nearest <= 2147483647.0)) return NoInteger;
-  return static_cast<std::int32_t>(nearest);
+  // The product of a single and 1000 is exact before it is rounded, so the single-precision
+  // product is that exact product rounded once to single precision.
+  const double product = value * 1000.0f;
+  // Adding one half is exact in double precision for every single.
+  if (!(product > -2147483648.5 && product < 2147483647.5)) return NoInteger;
+  return static_cast<std::int32_t>(product >= 0.0 ? product + 0.5 : product - 0.5);
 }
 
 std::int32_t incrementValue(float value) {

@@ -10,8 +10,6 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool endsUnquotedValue(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 // A repeat number is made of decimal digits only; counts beyond any read are held at a bound.
@@ -114,7 +112,7 @@ ReadOutcome FreeFormRead::scan(bool forText) {
           break;
         }
       }
-      if (quoted_.empty()) quoted_ = " ";
+      if (quoted_.empty()) quoted_.assign(1, ' ');
       tokenQuoted_ = true;
       endQuotedOrBlankEndedValue();
       return ReadOutcome::Ok;
@@ -152,16 +150,15 @@ void FreeFormRead::finishUnquotedValue() {
 // in one pass; it gives the value and leaves the position as the full scan would. False (and
 // nothing changed) for anything else, which the full scan then takes.
 bool FreeFormRead::readPlainReal(float& item) {
-  std::size_t p = pos_;
-  const std::size_t size = line_.size();
-  while (p < size && isBlank(line_[p])) ++p;
-  if (p == size) return false;
-  const std::size_t start = p;
-  if (line_[p] == '-' || line_[p] == '+') ++p;
-  while (p < size && (isDigit(line_[p]) || line_[p] == '.')) ++p;
-  if (p < size && !endsUnquotedValue(line_[p])) return false;
-  if (!convertPlainDecimal(line_.substr(start, p - start), item)) return false;
-  pos_ = p;
+  const char* const begin = line_.data();
+  const char* const end = begin + line_.size();
+  const char* p = begin + pos_;
+  while (p != end && isBlank(*p)) ++p;
+  if (p == end) return false;
+  float value = 0.0f;
+  if (!readPlainDecimal(p, end, value) || (p != end && !endsUnquotedValue(*p))) return false;
+  item = value;
+  pos_ = static_cast<std::size_t>(p - begin);
   finishUnquotedValue();
   return true;
 }

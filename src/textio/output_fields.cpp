@@ -30,21 +30,35 @@ bool isNegative(float value) { return value < 0.0f; }
 }  // namespace
 
 char* putInteger(char* out, std::int32_t value, int width) {
-  // Digits from the right, through the unsigned magnitude so that -2147483648 has one.
-  char digits[11];
-  int count = 0;
+  // Digits from the right, two at a time, through the unsigned magnitude so that -2147483648
+  // has one too.
+  static constexpr char Pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[10];
+  char* first = digits + sizeof digits;
   std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
                                       : static_cast<std::uint32_t>(value);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const std::uint32_t pair = magnitude % 100;
+    magnitude /= 100;
+    first -= 2;
+    std::memcpy(first, Pairs + 2 * pair, 2);
+  }
+  if (magnitude >= 10) {
+    first -= 2;
+    std::memcpy(first, Pairs + 2 * magnitude, 2);
+  } else {
+    *--first = static_cast<char>('0' + magnitude);
+  }
+  const auto count = static_cast<int>(digits + sizeof digits - first);
   const int needed = count + (value < 0 ? 1 : 0);
   if (needed > width) return putAsterisks(out, width);
   out = putBlanks(out, width - needed);
   if (value < 0) *out++ = '-';
-  while (count > 0) *out++ = digits[--count];
-  return out;
+  std::memcpy(out, first, static_cast<std::size_t>(count));
+  return out + count;
 }
 
 char* putFixed(char* out, float value, int width, int places) {

@@ -63,30 +63,52 @@ bool convertInteger(std::string_view token, std::int32_t& value) {
   return true;
 }
 
-bool convertPlainDecimal(std::string_view token, float& value) {
-  const char* p = token.data();
-  const char* const end = p + token.size();
+namespace {
+
+// Reads a run of decimal digits into the mantissa; returns how many.
+int readDigits(const char*& p, const char* end, std::uint64_t& mantissa) {
+  int count = 0;
+  unsigned digit = 0;
+  while (p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
+    mantissa = mantissa * 10 + digit;
+    ++p;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool readPlainDecimal(const char*& position, const char* end, float& value) {
+  const char* p = position;
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   std::uint64_t mantissa = 0;
-  int digits = 0;
+  int digits = readDigits(p, end, mantissa);
   int fractionDigits = 0;
-  for (; p != end && isDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
   if (p != end && *p == '.') {
-    for (++p; p != end && isDigit(*p); ++p, ++digits, ++fractionDigits) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    }
+    ++p;
+    fractionDigits = readDigits(p, end, mantissa);
+    digits += fractionDigits;
   }
-  if (p != end || digits == 0 || digits > 15) return false;
-  const float single = static_cast<float>(static_cast<double>(mantissa) /
-                                          ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
+  if (digits == 0 || digits > 15) return false;
+  // Mantissa and power of ten are exact in double precision: the one division is the route's.
+  const auto exactMantissa = static_cast<double>(static_cast<std::int64_t>(mantissa));
+  const auto single = static_cast<float>(exactMantissa /
+                                         ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
   value = negative ? -single : single;
+  position = p;
   return true;
 }
 
-
 bool convertReal(std::string_view token, float& value) {
-  if (convertPlainDecimal(token, value)) return true;
+  const char* plainEnd = token.data();
+  float plain = 0.0f;
+  if (readPlainDecimal(plainEnd, token.data() + token.size(), plain) &&
+      plainEnd == token.data() + token.size()) {
+    value = plain;
+    return true;
+  }
   const std::size_t n = token.size();
   std::size_t i = 0;
   bool negative = false;

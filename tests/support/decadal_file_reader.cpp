@@ -17,7 +17,6 @@ constexpr std::size_t IndexRecordLength = 80;
 // One way of cutting the head of a record into identifier and year.
 struct HeadVariant {
   int identifierWidth;
-  int yearWidth;
   std::int64_t lowestYear;
   std::int64_t highestYear;
 };
@@ -25,16 +24,16 @@ struct HeadVariant {
 // Narrowest identifier first; the year -1000 belongs to the narrowest variant. The year ranges are
 // those a field of the given width can hold for the record years that choose the variant.
 constexpr std::array<HeadVariant, 4> IncrementHeads = {{
-    {6, 6, -99999, -10000},
-    {6, 6, -1000, -1000},
-    {7, 5, -9999, -1001},
-    {8, 4, -999, 9999},
+    {6, -99999, -10000},
+    {6, -1000, -1000},
+    {7, -9999, -1001},
+    {8, -999, 9999},
 }};
 constexpr std::array<HeadVariant, 4> IndexHeads = {{
-    {4, 6, -99999, -10000},
-    {4, 6, -1000, -1000},
-    {5, 5, -9999, -1001},
-    {6, 4, -999, 9999},
+    {4, -99999, -10000},
+    {4, -1000, -1000},
+    {5, -9999, -1001},
+    {6, -999, 9999},
 }};
 
 struct RecordHead {
@@ -65,203 +64,239 @@ std::optional<std::int64_t> parseIntegerField(std::string_view field) {
   return negative ? -magnitude : magnitude;
 }
 
-int decadePosition(std::int64_t year) { return static_cast<int>(((year % 10) + 10) % 10) + 1; }
-
-std::string describeLine(std::size_t lineNumber, std::string_view what) {
-  return "line " + std::to_string(lineNumber) + ": " + std::string(what);
+int decadePosition(std::int64_t year) {
+  return static_cast<int>(((year % 10) + 10) % 10) + 1;
 }
 
-class Reader {
- public:
-  explicit Reader(DecadalKind kind) : kind(kind) {}
-
-  // Takes one line (without its CR LF); returns false after a fault.
-  bool takeLine(std::size_t lineNumber, std::string_view line) {
-    number = lineNumber;
-    if (lineNumber == 1 && line.starts_with(ScaledValuesText)) return takeScaledValuesLine(line);
-    return kind == DecadalKind::Increment ? takeIncrementRecord(line) : takeIndexRecord(line);
+std::optional<std::string> lengthFault(std::string_view line, DecadalKind kind) {
+  if (kind == DecadalKind::Increment) {
+    if (line.size() < 18 || line.size() > 72 || (line.size() - 12) % 6 != 0) {
+      return "an increment record of " + std::to_string(line.size()) +
+             " characters (12 + 6 per field, 1 to 10 fields)";
+    }
+  } else if (line.size() != IndexRecordLength) {
+    return "an index record of " + std::to_string(line.size()) + " characters, not 80";
   }
+  return std::nullopt;
+}
 
-  // Checks the end of the file, after the line with the given number.
-  bool finish(std::size_t lastLineNumber) {
-    number = lastLineNumber;
-    if (open) {
-      return fail("the file ends inside the series " + current.identifier + " (no end found)");
+// Every reading of a record's head as identifier and year, narrowest identifier first. A record
+// year selects exactly one variant, but the text alone can fit two when a minus sign stands at
+// the boundary (an identifier HNG03- before the year 1739 reads also as HNG03 before -1739).
+std::vector<RecordHead> headReadings(std::string_view line, DecadalKind kind) {
+  const auto& variants = kind == DecadalKind::Increment ? IncrementHeads : IndexHeads;
+  const std::size_t headWidth = kind == DecadalKind::Increment ? 12 : 10;
+  std::vector<RecordHead> readings;
+  for (const HeadVariant& variant : variants) {
+    const auto width = static_cast<std::size_t>(variant.identifierWidth);
+    const auto year = parseIntegerField(line.substr(width, headWidth - width));
+    if (year && *year != AsteriskValue && *year >= variant.lowestYear &&
+        *year <= variant.highestYear) {
+      readings.push_back({std::string(line.substr(0, width)), *year});
     }
-    return true;
   }
+  return readings;
+}
 
-  DecadalFile result;
-
- private:
-  bool fail(std::string_view what) {
-    result.error = describeLine(number, what);
-    return false;
-  }
-
-  bool takeScaledValuesLine(std::string_view line) {
-    if (line.size() != ScaledValuesLineLength) {
-      return fail("a \"Scaled values +\" line of " + std::to_string(line.size()) +
-                  " characters instead of 26");
-    }
-    result.scaledValuesAmount = std::string(line.substr(ScaledValuesText.size()));
-    return true;
-  }
-
-  // Cuts the head (identifier and year) of a record. A record that continues a series must carry
-  // the expected year.
-  std::optional<RecordHead> readHead(std::string_view head) {
-    const auto& variants = kind == DecadalKind::Increment ? IncrementHeads : IndexHeads;
-    std::optional<RecordHead> chosen;
-    for (const HeadVariant& variant : variants) {
-      const auto year = parseIntegerField(head.substr(variant.identifierWidth));
-      if (!year || *year == AsteriskValue || *year < variant.lowestYear ||
-          *year > variant.highestYear) {
-        continue;
-      }
-      if (open && *year != nextYear) continue;
-      chosen = RecordHead{std::string(head.substr(0, variant.identifierWidth)), *year};
-      break;
-    }
-    if (!chosen) {
-      if (open) {
-        fail("no record year " + std::to_string(nextYear) + " in \"" + std::string(head) +
-             "\" to continue the series " + current.identifier);
-      } else {
-        fail("no identifier and record year can be read from \"" + std::string(head) + "\"");
-      }
-    }
-    return chosen;
-  }
-
-  // Starts a series with the first record's head, or checks that a continuing record carries the
-  // same identifier (over the common width; the wider one is kept).
-  bool takeIdentifier(const RecordHead& head) {
-    if (!open) {
-      current = DecadalSeries{head.identifier, head.year, {}};
-      open = true;
-      return true;
-    }
-    const std::size_t common = std::min(head.identifier.size(), current.identifier.size());
-    if (head.identifier.compare(0, common, current.identifier, 0, common) != 0) {
-      return fail("identifier \"" + head.identifier + "\" in a record of the series \"" +
-                  current.identifier + "\"");
-    }
-    if (head.identifier.size() > current.identifier.size()) current.identifier = head.identifier;
-    return true;
-  }
-
-  void endSeries() {
-    result.series.push_back(std::move(current));
-    current = DecadalSeries{};
-    open = false;
-  }
-
-  bool takeIncrementRecord(std::string_view line) {
-    if (line.size() < 18 || (line.size() - 12) % 6 != 0 || line.size() > 72) {
-      return fail("an increment record of " + std::to_string(line.size()) +
-                  " characters (12 + 6 per field, 1 to 10 fields)");
-    }
-    const bool continuing = open;
-    const auto head = readHead(line.substr(0, 12));
-    if (!head) return false;
-    const std::size_t fieldCount = (line.size() - 12) / 6;
-    const std::size_t decadeRoom = continuing ? 10 : 11 - decadePosition(head->year);
-    if (continuing && decadePosition(head->year) != 1) {
-      return fail("a continuing record whose year does not begin a decade");
-    }
-    if (fieldCount > decadeRoom) {
-      return fail(std::to_string(fieldCount) + " fields in a record with room for " +
-                  std::to_string(decadeRoom) + " years");
-    }
-    if (!takeIdentifier(*head)) return false;
-    for (std::size_t k = 0; k < fieldCount; ++k) {
-      const auto value = parseIntegerField(line.substr(12 + 6 * k, 6));
-      if (!value) return fail("value field " + std::to_string(k + 1) + " is not a number");
-      if (*value == StopValue) {
-        if (k + 1 != fieldCount) return fail("the stop value is not the record's last field");
-        if (current.values.empty()) return fail("a series that ends before its first value");
-        endSeries();
-        return true;
-      }
-      current.values.push_back(*value);
-    }
-    if (fieldCount != decadeRoom) {
-      return fail("a record that ends before its decade without the stop value");
-    }
-    nextYear = head->year + static_cast<std::int64_t>(decadeRoom);
-    return true;
-  }
-
-  bool takeIndexRecord(std::string_view line) {
-    if (line.size() != IndexRecordLength) {
-      return fail("an index record of " + std::to_string(line.size()) + " characters, not 80");
-    }
-    const bool continuing = open;
-    const auto head = readHead(line.substr(0, 10));
-    if (!head) return false;
-    const int startPair = continuing ? 1 : decadePosition(head->year);
-    if (continuing && decadePosition(head->year) != 1) {
-      return fail("a continuing record whose year does not begin a decade");
-    }
-    if (!takeIdentifier(*head)) return false;
-    bool ended = false;
-    for (int pair = 1; pair <= 10; ++pair) {
-      const std::size_t at = 10 + 7 * static_cast<std::size_t>(pair - 1);
-      const auto value = parseIntegerField(line.substr(at, 4));
-      const auto depth = parseIntegerField(line.substr(at + 4, 3));
-      if (!value || !depth) return fail("pair " + std::to_string(pair) + " is not two numbers");
-      const bool filler = *value == FillerValue && *depth == 0;
-      if (!filler && *depth != 1) {
-        return fail("pair " + std::to_string(pair) + " is neither a value with depth 1 nor a filler");
-      }
-      if (pair < startPair || ended) {
-        if (!filler) return fail("a value in pair " + std::to_string(pair) + " outside the series");
-        continue;
-      }
-      if (filler) {
-        if (current.values.empty()) return fail("a series that ends before its first value");
-        ended = true;
-        continue;
-      }
-      current.values.push_back(*value);
-    }
-    if (ended) {
-      endSeries();
-    } else {
-      nextYear = head->year + (11 - startPair);
-    }
-    return true;
-  }
-
-  DecadalKind kind;
-  std::size_t number = 0;
-  bool open = false;
-  DecadalSeries current;
-  std::int64_t nextYear = 0;
+struct Fault {
+  std::size_t line = 0;  // counted from 1
+  std::string what;
 };
+
+// What one record adds to its series.
+struct RecordOutcome {
+  std::optional<std::string> fault;
+  bool ended = false;
+  std::int64_t yearsCovered = 0;  // the years from the record year to the end of its decade
+};
+
+RecordOutcome takeIncrementRecord(std::string_view line, const RecordHead& head, bool first,
+                                  std::vector<std::int64_t>& values) {
+  RecordOutcome outcome;
+  const std::size_t fieldCount = (line.size() - 12) / 6;
+  const std::size_t decadeRoom =
+      first ? 11 - static_cast<std::size_t>(decadePosition(head.year)) : 10;
+  outcome.yearsCovered = static_cast<std::int64_t>(decadeRoom);
+  if (fieldCount > decadeRoom) {
+    outcome.fault = std::to_string(fieldCount) + " fields in a record with room for " +
+                    std::to_string(decadeRoom) + " years";
+    return outcome;
+  }
+  for (std::size_t k = 0; k < fieldCount; ++k) {
+    const auto value = parseIntegerField(line.substr(12 + 6 * k, 6));
+    if (!value) {
+      outcome.fault = "value field " + std::to_string(k + 1) + " is not a number";
+      return outcome;
+    }
+    if (*value == StopValue) {
+      if (k + 1 != fieldCount) {
+        outcome.fault = "the stop value is not the record's last field";
+      } else if (values.empty()) {
+        outcome.fault = "a series that ends before its first value";
+      }
+      outcome.ended = true;
+      return outcome;
+    }
+    values.push_back(*value);
+  }
+  if (fieldCount != decadeRoom) {
+    outcome.fault = "a record that ends before its decade without the stop value";
+  }
+  return outcome;
+}
+
+RecordOutcome takeIndexRecord(std::string_view line, const RecordHead& head, bool first,
+                              std::vector<std::int64_t>& values) {
+  RecordOutcome outcome;
+  const int startPair = first ? decadePosition(head.year) : 1;
+  outcome.yearsCovered = 11 - startPair;
+  for (int pair = 1; pair <= 10; ++pair) {
+    const std::size_t at = 10 + 7 * static_cast<std::size_t>(pair - 1);
+    const auto value = parseIntegerField(line.substr(at, 4));
+    const auto depth = parseIntegerField(line.substr(at + 4, 3));
+    const std::string which = "pair " + std::to_string(pair);
+    if (!value || !depth) {
+      outcome.fault = which + " is not two numbers";
+      return outcome;
+    }
+    const bool filler = *value == FillerValue && *depth == 0;
+    if (!filler && *depth != 1) {
+      outcome.fault = which + " is neither a value with depth 1 nor a filler";
+      return outcome;
+    }
+    if (pair < startPair || outcome.ended) {
+      if (!filler) {
+        outcome.fault = "a value in " + which + " outside the series";
+        return outcome;
+      }
+    } else if (filler) {
+      if (values.empty()) {
+        outcome.fault = "a series that ends before its first value";
+        return outcome;
+      }
+      outcome.ended = true;
+    } else {
+      values.push_back(*value);
+    }
+  }
+  return outcome;
+}
+
+struct SeriesAttempt {
+  DecadalSeries series;
+  std::size_t nextLine = 0;  // index of the line after the series
+  std::optional<Fault> fault;
+};
+
+// Reads the series whose first record is lines[first], with the given reading of its head.
+SeriesAttempt readSeries(const std::vector<std::string_view>& lines, std::size_t first,
+                         const RecordHead& firstHead, DecadalKind kind) {
+  SeriesAttempt attempt;
+  attempt.series = DecadalSeries{firstHead.identifier, firstHead.year, {}};
+  RecordHead head = firstHead;
+  for (std::size_t i = first;;) {
+    const RecordOutcome outcome =
+        kind == DecadalKind::Increment
+            ? takeIncrementRecord(lines[i], head, i == first, attempt.series.values)
+            : takeIndexRecord(lines[i], head, i == first, attempt.series.values);
+    if (outcome.fault) {
+      attempt.fault = Fault{i + 1, *outcome.fault};
+      return attempt;
+    }
+    if (outcome.ended) {
+      attempt.nextLine = i + 1;
+      return attempt;
+    }
+    const std::int64_t nextYear = head.year + outcome.yearsCovered;
+    const std::string& identifier = attempt.series.identifier;
+    if (++i == lines.size()) {
+      attempt.fault = Fault{i, "the file ends inside the series \"" + identifier + "\""};
+      return attempt;
+    }
+    if (const auto fault = lengthFault(lines[i], kind)) {
+      attempt.fault = Fault{i + 1, *fault};
+      return attempt;
+    }
+    const std::vector<RecordHead> readings = headReadings(lines[i], kind);
+    const auto next = std::find_if(readings.begin(), readings.end(),
+                                   [&](const RecordHead& h) { return h.year == nextYear; });
+    if (next == readings.end()) {
+      attempt.fault = Fault{i + 1, "no record year " + std::to_string(nextYear) +
+                                       " to continue the series \"" + identifier + "\""};
+      return attempt;
+    }
+    const std::size_t common = std::min(next->identifier.size(), identifier.size());
+    if (next->identifier.compare(0, common, identifier, 0, common) != 0) {
+      attempt.fault = Fault{i + 1, "identifier \"" + next->identifier +
+                                       "\" in a record of the series \"" + identifier + "\""};
+      return attempt;
+    }
+    if (next->identifier.size() > identifier.size()) attempt.series.identifier = next->identifier;
+    head = *next;
+  }
+}
+
+std::string describe(const Fault& fault) {
+  return "line " + std::to_string(fault.line) + ": " + fault.what;
+}
 
 }  // namespace
 
 DecadalFile readDecadalFile(std::string_view bytes, DecadalKind kind) {
-  Reader reader(kind);
-  std::size_t lineNumber = 0;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    ++lineNumber;
+  DecadalFile file;
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos || end + 1 >= bytes.size() || bytes[end] != '\r' ||
         bytes[end + 1] != '\n') {
-      reader.result.error = describeLine(lineNumber, "the line is not ended by CR LF");
-      return std::move(reader.result);
+      file.error = describe({lines.size() + 1, "the line is not ended by CR LF"});
+      return file;
     }
-    if (!reader.takeLine(lineNumber, bytes.substr(start, end - start))) {
-      return std::move(reader.result);
-    }
+    lines.push_back(bytes.substr(start, end - start));
     start = end + 2;
   }
-  reader.finish(lineNumber);
-  return std::move(reader.result);
+  std::size_t i = 0;
+  if (!lines.empty() && lines.front().starts_with(ScaledValuesText)) {
+    if (lines.front().size() != ScaledValuesLineLength) {
+      file.error =
+          describe({1, "a \"Scaled values +\" line of " + std::to_string(lines.front().size()) +
+                           " characters instead of 26"});
+      return file;
+    }
+    file.scaledValuesAmount = std::string(lines.front().substr(ScaledValuesText.size()));
+    i = 1;
+  }
+  while (i < lines.size()) {
+    if (const auto fault = lengthFault(lines[i], kind)) {
+      file.error = describe({i + 1, *fault});
+      return file;
+    }
+    const std::vector<RecordHead> readings = headReadings(lines[i], kind);
+    if (readings.empty()) {
+      file.error =
+          describe({i + 1, "no identifier and record year in \"" + std::string(lines[i]) + "\""});
+      return file;
+    }
+    // Take the first reading under which the whole series is well formed; when none is, report
+    // the fault that the reading which went furthest met.
+    std::optional<SeriesAttempt> failed;
+    bool taken = false;
+    for (const RecordHead& reading : readings) {
+      SeriesAttempt attempt = readSeries(lines, i, reading, kind);
+      if (!attempt.fault) {
+        file.series.push_back(std::move(attempt.series));
+        i = attempt.nextLine;
+        taken = true;
+        break;
+      }
+      if (!failed || attempt.fault->line > failed->fault->line) failed = std::move(attempt);
+    }
+    if (!taken) {
+      file.error = describe(*failed->fault);
+      return file;
+    }
+  }
+  return file;
 }
 
 std::int64_t expectedFieldValue(std::int64_t scaledInteger, DecadalKind kind) {
@@ -273,8 +308,21 @@ std::int64_t expectedFieldValue(std::int64_t scaledInteger, DecadalKind kind) {
 }
 
 int identifierWidth(std::int64_t recordYear, DecadalKind kind) {
-  const int narrowing = recordYear >= -999 ? 0 : (recordYear >= -9999 && recordYear != -1000 ? 1 : 2);
+  const int narrowing =
+      recordYear >= -999 ? 0 : (recordYear >= -9999 && recordYear != -1000 ? 1 : 2);
   return (kind == DecadalKind::Increment ? 8 : 6) - narrowing;
+}
+
+std::string expectedIdentifier(std::string_view title, std::int64_t firstYear,
+                               std::int64_t valueCount, DecadalKind kind) {
+  int width = identifierWidth(firstYear, kind);
+  for (std::int64_t year = firstYear + 11 - decadePosition(firstYear);
+       year <= firstYear + valueCount; year += 10) {
+    width = std::max(width, identifierWidth(year, kind));
+  }
+  std::string identifier(title.substr(0, std::min<std::size_t>(title.size(), 8)));
+  identifier.resize(static_cast<std::size_t>(width), ' ');
+  return identifier;
 }
 
 std::string firstDifference(const std::vector<DecadalSeries>& actual,

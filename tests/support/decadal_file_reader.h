@@ -31,8 +31,8 @@ struct DecadalFile {
   // The 10-column amount of a first line " Scaled values +", when the file has one.
   std::optional<std::string> scaledValuesAmount;
   std::vector<DecadalSeries> series;
-  // Empty when the file is well formed; otherwise "line N: " and what is wrong there. Reading
-  // stops at the first fault.
+  // Empty when the file is well formed; otherwise "line N: " and what is wrong there. Line ends
+  // are checked first, then the records from the top; reading stops at the first fault found.
   std::string error;
 };
 
@@ -49,9 +49,13 @@ struct DecadalFile {
 //
 // The boundary between identifier and year depends on the record year: year width 4 for -999
 // and above, 5 for -9999 to -1001, 6 for -1000 and -10000 and below (the identifier narrows by
-// as much). For a record that continues a series the expected year decides between readings;
-// for the first record of a series the narrowest identifier whose year fits its range is taken,
-// so an identifier that ends in a minus sign can be misread there (tests avoid such titles).
+// as much). A minus sign at that boundary can make a head fit two variants (HNG03- and 1739, or
+// HNG03 and -1739). A record that continues a series must carry the year that follows from the
+// record before. For the first record of a series every reading is tried, narrowest identifier
+// first, and the first under which the whole series is well formed is taken. The next record's
+// year tells the readings apart, so only a series held in one record can be read in the wrong
+// way (in index records only from a year ending in 0 or 5, since the other readings differ in
+// the decade position and so in where the fillers stand).
 // The records of one series must agree in their identifiers over their common width.
 DecadalFile readDecadalFile(std::string_view bytes, DecadalKind kind);
 
@@ -61,6 +65,14 @@ std::int64_t expectedFieldValue(std::int64_t scaledInteger, DecadalKind kind);
 
 // The width of the identifier field of a record with the given year.
 int identifierWidth(std::int64_t recordYear, DecadalKind kind);
+
+// The identifier that readDecadalFile gives for a series of `valueCount` years from `firstYear`
+// under a title without leading blanks: the title filled to 8 characters and cut to the widest
+// identifier field among the series' records. Those are labelled with the first year and with
+// every decade start up to the year after the last value, where the stop value or the first
+// filler stands.
+std::string expectedIdentifier(std::string_view title, std::int64_t firstYear,
+                               std::int64_t valueCount, DecadalKind kind);
 
 // The first difference between the series read from a file and the expected ones, described for
 // a failure message; empty when they agree in number, identifiers, first years and values.

@@ -18,7 +18,7 @@ ScratchDirectory::ScratchDirectory() : previous(std::filesystem::current_path())
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-  directory = name.data();
+  directory = std::string(name.data());
   std::filesystem::current_path(directory);
 }
 

@@ -1,0 +1,195 @@
+// Micro-benchmarks of the hot pieces of a conversion: cutting and reading one data row, the
+// conversion of one real token, the two decadal record writes and the writing of a whole series.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decadal/decadal_records.h"
+#include "decadal/series_writer.h"
+#include "textio/free_form_read.h"
+#include "textio/record_reader.h"
+#include "textio/record_sink.h"
+#include "textio/value_conversions.h"
+
+namespace {
+
+using ringfold::ReadOutcome;
+using ringfold::RecordReader;
+
+constexpr int RowReals = 500;  // the year and 499 series: a row of the full-size table
+constexpr int SeriesLength = 8000;
+
+// A small deterministic generator, so every run measures the same bytes.
+class Lcg {
+ public:
+  double next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state_ >> 11) / static_cast<double>(1ull << 53);
+  }
+
+ private:
+  std::uint64_t state_ = 19671971;
+};
+
+// A ring width between 0.05 and 4.0 with 4 decimals, one in ten with 3; the pad value in about
+// one cell of five, as in the wide benchmark tables.
+std::string cellText(Lcg& random) {
+  if (random.next() < 0.2) return "-99.999";
+  const double width = 0.05 + 3.95 * random.next();
+  char text[16];
+  std::snprintf(text, sizeof text, random.next() < 0.1 ? "%.3f" : "%.4f", width);
+  return text;
+}
+
+// One data row: the year, then RowReals - 1 cells, tab separated, line feed at the end.
+std::string dataRow() {
+  Lcg random;
+  std::string row = "1001";
+  for (int k = 1; k < RowReals; ++k) {
+    row += '\t';
+    row += cellText(random);
+  }
+  row += '\n';
+  return row;
+}
+
+// Serves the same prepared bytes again and again, in blocks that cut the line anywhere.
+class RepeatingSource final : public ringfold::ByteSource {
+ public:
+  explicit RepeatingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::size_t readBlock(char* buffer, std::size_t capacity) override {
+    std::size_t filled = 0;
+    while (filled < capacity) {
+      const std::size_t n = std::min(capacity - filled, bytes_.size() - pos_);
+      std::memcpy(buffer + filled, bytes_.data() + pos_, n);
+      filled += n;
+      pos_ = (pos_ + n) % bytes_.size();
+    }
+    return filled;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+// Takes every record and throws it away, keeping the compiler from dropping the work.
+class DiscardingSink final : public ringfold::RecordSink {
+ public:
+  void deliverRecord(std::string_view chars, bool endRecord) override {
+    benchmark::DoNotOptimize(chars.data());
+    benchmark::DoNotOptimize(endRecord);
+    bytes_ += chars.size();
+  }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::size_t bytes_ = 0;
+};
+
+// Series values as the writer receives them: ring widths, a few missing rings as the pad.
+std::vector<float> seriesValues() {
+  Lcg random;
+  std::vector<float> values(SeriesLength);
+  std::generate(values.begin(), values.end(), [&random] {
+    return random.next() < 0.01 ? -99.999f : static_cast<float>(0.05 + 3.95 * random.next());
+  });
+  return values;
+}
+
+void cutDataRow(benchmark::State& state) {
+  const std::string row = dataRow();
+  RepeatingSource source(row);
+  RecordReader reader(source);
+  while (state.KeepRunning()) {
+    reader.nextLine();
+    benchmark::DoNotOptimize(reader.line().data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * row.size()));
+}
+BENCHMARK(cutDataRow);
+
+void readDataRow(benchmark::State& state) {
+  const std::string row = dataRow();
+  RepeatingSource source(row);
+  RecordReader reader(source);
+  std::array<float, RowReals> reals{};
+  while (state.KeepRunning()) {
+    if (ringfold::readReals(reader, reals) != ReadOutcome::Ok) {
+      state.SkipWithError("the row did not read");
+      break;
+    }
+    benchmark::DoNotOptimize(reals.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * row.size()));
+  state.SetItemsProcessed(state.iterations() * RowReals);
+}
+BENCHMARK(readDataRow);
+
+void convertReal(benchmark::State& state) {
+  constexpr std::array<std::string_view, 8> tokens{"2.0520", "0.0513", "-99.999", "1001",
+                                                   "3.981",  "1.3000", "0.8734",  "12.5"};
+  while (state.KeepRunning()) {
+    for (std::string_view token : tokens) {
+      float value = 0.0f;
+      benchmark::DoNotOptimize(ringfold::convertReal(token, value));
+      benchmark::DoNotOptimize(value);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens.size()));
+}
+BENCHMARK(convertReal);
+
+void writeIncrementRecord(benchmark::State& state) {
+  DiscardingSink sink;
+  constexpr std::array<std::int32_t, ringfold::ValuesPerRecord> fields{
+      2052, 1849, 1687, 1300, 1178, 1340, 1920, 1741, 1541, 1091};
+  while (state.KeepRunning()) {
+    ringfold::writeIncrementRecord(sink, "S0001   ", 1010, fields);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
+}
+BENCHMARK(writeIncrementRecord);
+
+void writeIndexRecord(benchmark::State& state) {
+  DiscardingSink sink;
+  std::array<ringfold::IndexPair, ringfold::ValuesPerRecord> pairs{};
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    pairs[k] = {static_cast<std::int32_t>(850 + 37 * k), 1};
+  }
+  while (state.KeepRunning()) {
+    ringfold::writeIndexRecord(sink, "S0001   ", 1010, pairs);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
+}
+BENCHMARK(writeIndexRecord);
+
+// A whole 8000-year series; the argument is the format (1 increment, 2 index).
+void writeSeries(benchmark::State& state) {
+  const std::vector<float> values = seriesValues();
+  const std::string_view code = state.range(0) == 2 ? "iw" : "mw";
+  DiscardingSink sink;
+  while (state.KeepRunning()) {
+    ringfold::trrw("S0001   ", 1001, SeriesLength, values, sink, code);
+  }
+  state.SetItemsProcessed(state.iterations() * SeriesLength);
+  state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
+  state.SetLabel(std::string(code));
+}
+BENCHMARK(writeSeries)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

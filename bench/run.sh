@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Whole-run benchmark of ringfold against the cost of reading the same file with cat.
+#
+#   bench/run.sh [--runs N]   full, medium and small tables (and ca667 when present), 7 runs
+#   bench/run.sh --smoke      the small table only, one run, no warm-up (for CI)
+#
+# Inputs are generated into bench/data/ and reused while their md5 matches. The binary is
+# build/default/ringfold, built with the default preset when needed; RINGFOLD_BIN overrides it.
+# The run fails only when a conversion fails; missed targets are reported, not fatal.
+set -euo pipefail
+
+REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+DATA="$REPO/bench/data"
+GEN="$REPO/../shared/bench/gen_table.py"
+REAL="$REPO/../shared/data/real/columns/ca667.txt"
+
+runs=7
+smoke=0
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --smoke) smoke=1; runs=1; shift ;;
+    --runs) runs="$2"; shift 2 ;;
+    -h|--help) sed -n '2,9p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+# Generated tables: name, columns (year column included), rows, md5 of the generated file.
+tables=("small 10 500 94b63e3b10f4ce67f60b56e5fa5fcb3d")
+if [[ $smoke -eq 0 ]]; then
+  tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd"
+          "medium 100 2000 b14a319ba2090c5e459da3209ca2fa76"
+          "${tables[@]}")
+fi
+
+mkdir -p "$DATA"
+inputs=()
+for entry in "${tables[@]}"; do
+  read -r name columns rows md5 <<<"$entry"
+  file="$DATA/$name.txt"
+  if [[ ! -f "$file" ]] || [[ "$(md5sum <"$file" | cut -d' ' -f1)" != "$md5" ]]; then
+    echo "generating $name.txt ($((columns - 1)) series x $rows years)"
+    python3 "$GEN" "$columns" "$rows" "$file"
+    if [[ "$(md5sum <"$file" | cut -d' ' -f1)" != "$md5" ]]; then
+      echo "warning: $name.txt does not have the expected md5 $md5" >&2
+    fi
+  fi
+  inputs+=("$file:$columns")
+done
+if [[ $smoke -eq 0 && -f "$REAL" ]]; then
+  inputs+=("$REAL:311")
+fi
+
+if [[ -n "${RINGFOLD_BIN:-}" ]]; then
+  bin="$RINGFOLD_BIN"
+else
+  bin="$REPO/build/default/ringfold"
+  (cd "$REPO" && { [[ -f build/default/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
+    cmake --build --preset default --target ringfold >/dev/null)
+fi
+[[ -x "$bin" ]] || { echo "no ringfold binary at $bin" >&2; exit 1; }
+
+args=(--bin "$bin" --runs "$runs")
+[[ $smoke -eq 1 ]] && args+=(--warmup 0)
+exec python3 "$REPO/bench/whole_runs.py" "${args[@]}" "${inputs[@]}"
