@@ -233,3 +233,29 @@ TEST(FreeFormRead, EveryReadStartsOnAFreshLine) {
 
 }  // namespace
 }  // namespace ringfold
+
+namespace ringfold {
+namespace {
+
+// Data rows are read in place, tabs kept, wherever the row lies in the transfer blocks; the
+// values must be those of the expanded line.
+TEST(FreeFormRead, DataRowsReadTheSameWhateverTheBlocks) {
+  const std::string bytes = "1967\t28.1089\t-99.999\r\n1968  2\r7.5\t3*1\n\n1969,2,,3\n4 5 6";
+  const std::vector<std::vector<float>> expected{
+      {1967.0f, 28.1089f, -99.999f}, {1968.0f, 27.5f, 1.0f}, {1969.0f, 2.0f, 77.0f},
+      {4.0f, 5.0f, 6.0f}};
+  for (std::size_t block : {1u, 2u, 3u, 5u, 8u, 13u, 8192u}) {
+    MemoryByteSource source(bytes);
+    RecordReader reader(source, block);
+    for (const std::vector<float>& row : expected) {
+      std::vector<float> read(3, 77.0f);
+      ASSERT_EQ(readReals(reader, read), ReadOutcome::Ok) << "block size " << block;
+      EXPECT_EQ(read, row) << "block size " << block;
+    }
+    std::vector<float> beyond(3, 77.0f);
+    EXPECT_EQ(readReals(reader, beyond), ReadOutcome::EndOfFile);
+  }
+}
+
+}  // namespace
+}  // namespace ringfold
