@@ -12,12 +12,12 @@ float* ColumnTable::allocateZeroedCells() {
   if (cells == nullptr) throw std::bad_alloc();
   // The block is filled in one pass from the start: large pages take a few faults where small
   // ones take thousands. Only advice: where it is refused, small pages serve as well.
-  constexpr std::uintptr_t largePage = std::uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(cells) + largePage - 1) & ~(largePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(cells) + bytes) & ~(largePage - 1);
-  if (end > begin) {
-    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
+  constexpr std::size_t largePage = std::size_t{2} << 20;
+  char* const block = reinterpret_cast<char*>(cells);
+  const std::size_t skip =
+      (largePage - reinterpret_cast<std::uintptr_t>(block) % largePage) % largePage;
+  const std::size_t length = bytes > skip ? (bytes - skip) / largePage * largePage : 0;
+  if (length > 0) ::madvise(block + skip, length, MADV_HUGEPAGE);
   return cells;
 }
 

@@ -24,7 +24,7 @@ class ColumnTable {
 
   ColumnTable() : cells_(allocateZeroedCells()) {
     indexTitle.fill('\0');
-    for (Title& title : titles) title.fill('\0');
+    for (Title& each : titles) each.fill('\0');
   }
 
   Title indexTitle;

@@ -47,9 +47,8 @@ constexpr LayoutStep MaxLengthLine[] = {blanks(3), literal("The maximum length o
 
 constexpr LayoutStep AskInputName[] = {blanks(1), literal(" Enter input file name  => "),
                                        openRecord()};
-constexpr LayoutStep AskColumnCount1[] = {recordEnd(), blanks(1),
-                                          literal(" Enter number of columns in file : "),
-                                          textField()};
+constexpr LayoutStep AskColumnCount1[] = {
+    recordEnd(), blanks(1), literal(" Enter number of columns in file : "), textField()};
 constexpr LayoutStep AskColumnCount2[] = {blanks(1),
                                           literal("   This is the total number of columns in the")};
 constexpr LayoutStep AskColumnCount3[] = {blanks(1), literal("   file: => "), openRecord()};
@@ -84,13 +83,15 @@ constexpr LayoutStep NegativeValues4[] = {blanks(3), literal("Answer: [T]rue or 
 
 constexpr LayoutStep RecordsConverted[] = {blanks(2), integerField(4),
                                            literal(" Records Converted")};
-constexpr LayoutStep ScalingFactorAdded[] = {blanks(1), literal(" Scaling factor of "),
-                                             fixedField(9, 6), literal(" added"), recordEnd(),
-                                             literal("  to each series")};
+constexpr LayoutStep ScalingFactorAdded[] = {blanks(1),        literal(" Scaling factor of "),
+                                             fixedField(9, 6), literal(" added"),
+                                             recordEnd(),      literal("  to each series")};
 
 constexpr std::string_view Rule = " ================================";
 
-void show(RecordSink& console, RecordLayout steps) { writeLayout(console, steps, {}); }
+void show(RecordSink& console, RecordLayout steps) {
+  writeLayout(console, steps, {});
+}
 
 void showText(RecordSink& console, std::string_view text) {
   if (text.empty()) {
@@ -158,7 +159,8 @@ void showFileReport(RecordSink& console, std::string_view inputName, std::string
 bool askToShiftNegativeValues(IoSession& io, float smallestValue) {
   RecordSink& console = io.console();
   show(console, NegativeValues1);
-  writeFreeFormLine(console, {OutputValue::of(" The smallest being "), OutputValue::of(smallestValue)});
+  writeFreeFormLine(console,
+                    {OutputValue::of(" The smallest being "), OutputValue::of(smallestValue)});
   show(console, NegativeValues3);
   show(console, NegativeValues4);
   std::int32_t answer = 0;
@@ -170,15 +172,16 @@ void showSummary(RecordSink& console, std::int32_t columnCount, bool shifted, fl
   showText(console, " ");
   showText(console, Rule);
   showText(console, " Normal Termination of Program");
-  const auto valueColumns =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(columnCount) - 1u);
+  const auto valueColumns = static_cast<std::int32_t>(static_cast<std::uint32_t>(columnCount) - 1u);
   writeLayout(console, RecordsConverted, {OutputValue::of(valueColumns)});
   if (shifted) writeLayout(console, ScalingFactorAdded, {OutputValue::of(shiftAmount)});
   showText(console, Rule);
   showText(console, " ");
 }
 
-void showMessage(RecordSink& console, std::string_view message) { showText(console, message); }
+void showMessage(RecordSink& console, std::string_view message) {
+  showText(console, message);
+}
 
 void showYearsDoNotStep(RecordSink& console, std::string_view title) {
   const std::size_t end = title.find_last_not_of(' ');

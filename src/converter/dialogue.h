@@ -28,7 +28,8 @@ namespace messages {
 inline constexpr std::string_view ReadError = " *** error from read statement ***";
 inline constexpr std::string_view TooManyColumns =
     " *** column file exceeds the limit of 500 columns ***";
-inline constexpr std::string_view TooManyRows = " *** column file exceeds the limit of 8000 rows ***";
+inline constexpr std::string_view TooManyRows =
+    " *** column file exceeds the limit of 8000 rows ***";
 inline constexpr std::string_view OutputOverInput =
     " *** output file would overwrite the input file ***";
 }  // namespace messages

@@ -22,7 +22,9 @@ constexpr LayoutStep ScaledValuesLine[] = {layout::blanks(1), layout::literal("S
 
 // A result above the limit asks for one more rescale pass. An infinite value never does: no
 // number of passes would bring it down.
-bool exceedsLimit(double result) { return result > RescaleLimit && std::isfinite(result); }
+bool exceedsLimit(double result) {
+  return result > RescaleLimit && std::isfinite(result);
+}
 
 // Applies `change` to every value of the table that is not the pad value, in place; true when
 // any result (in double precision, before rounding to single) exceeds the rescale limit.
@@ -96,8 +98,8 @@ ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSe
   }
   RecordSink& decadalFile = io.output(DecadalFileUnit);
   if (shift.shiftAnswer) {
-    shift.shiftAmount = toSingle(std::fabs(static_cast<double>(table.smallestValue)) +
-                                 static_cast<double>(Margin));
+    shift.shiftAmount =
+        toSingle(std::fabs(static_cast<double>(table.smallestValue)) + static_cast<double>(Margin));
     writeLayout(decadalFile, ScaledValuesLine, {OutputValue::of(shift.shiftAmount)});
     table.valueRowsAsRead = false;  // a shifted value may now equal the pad value
     const double amount = shift.shiftAmount;

@@ -21,9 +21,8 @@ int decadePosition(std::int32_t year) {
   return (remainder < 0 ? remainder + 10 : remainder) + 1;
 }
 
-void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear,
-                          std::int32_t length, std::span<const float> values,
-                          RecordSink& file) {
+void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+                          std::span<const float> values, RecordSink& file) {
   std::array<std::int32_t, ValuesPerRecord> fields{};
   std::int32_t year = firstYear;
   int fieldCount = 11 - decadePosition(firstYear);
@@ -39,10 +38,12 @@ void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear,
         ended = true;
         break;
       }
-      fields[static_cast<std::size_t>(k)] = incrementValue(values[static_cast<std::size_t>(taken - 1)]);
+      fields[static_cast<std::size_t>(k)] =
+          incrementValue(values[static_cast<std::size_t>(taken - 1)]);
     }
-    writeIncrementRecord(file, identifier, year,
-                         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
+    writeIncrementRecord(
+        file, identifier, year,
+        std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
     if (ended) return;
     year = addYears(year, fieldCount);
     fieldCount = ValuesPerRecord;
@@ -64,7 +65,8 @@ void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::
         ended = true;
         break;
       }
-      pairs[static_cast<std::size_t>(k - 1)] = {scaledInteger(values[static_cast<std::size_t>(taken - 1)]), 1};
+      pairs[static_cast<std::size_t>(k - 1)] = {
+          scaledInteger(values[static_cast<std::size_t>(taken - 1)]), 1};
     }
     writeIndexRecord(file, identifier, year, pairs);
     if (ended) return;

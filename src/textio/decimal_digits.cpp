@@ -11,7 +11,9 @@ namespace ringfold {
 namespace {
 
 // floor(a / b) for b > 0.
-int floorDivide(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int floorDivide(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 // The first eight digits of the exact decimal expansion of y, 1 <= y < 10. A double in that range
 // is m x 2^-s with a 53-bit m and s from 49 to 52, so the fraction times 10 stays below 2^56.

@@ -8,9 +8,13 @@ namespace ringfold {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
-bool endsUnquotedValue(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+bool endsUnquotedValue(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == '/';
+}
 
 // A repeat number is made of decimal digits only; counts beyond any read are held at a bound.
 bool parseRepeatCount(std::string_view digits, std::int64_t& count) {
@@ -18,7 +22,8 @@ bool parseRepeatCount(std::string_view digits, std::int64_t& count) {
   std::int64_t value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return false;
-    value = std::min<std::int64_t>(value * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
+    value =
+        std::min<std::int64_t>(value * 10 + (c - '0'), std::numeric_limits<std::int32_t>::max());
   }
   count = value;
   return true;
@@ -150,15 +155,15 @@ void FreeFormRead::finishUnquotedValue() {
 // in one pass; it gives the value and leaves the position as the full scan would. False (and
 // nothing changed) for anything else, which the full scan then takes.
 bool FreeFormRead::readPlainReal(float& item) {
-  const char* const begin = line_.data();
-  const char* const end = begin + line_.size();
-  const char* p = begin + pos_;
+  const char* const first = line_.data();
+  const char* const end = first + line_.size();
+  const char* p = first + pos_;
   while (p != end && isBlank(*p)) ++p;
   if (p == end) return false;
   float value = 0.0f;
   if (!readPlainDecimal(p, end, value) || (p != end && !endsUnquotedValue(*p))) return false;
   item = value;
-  pos_ = static_cast<std::size_t>(p - begin);
+  pos_ = static_cast<std::size_t>(p - first);
   finishUnquotedValue();
   return true;
 }

@@ -53,11 +53,21 @@ std::string_view statementWord(IoStatement statement) {
 }
 
 namespace conditions {
-IoFailure illegalNumericCharacter() { return runtime("Illegal character in numeric input"); }
-IoFailure readPastEndOfFile() { return runtime("Attempt to read past end of file"); }
-IoFailure badFileSpecification() { return runtime("Bad file specification"); }
-IoFailure bufferAllocationFailed() { return runtime("Buffer allocation failed"); }
-IoFailure nameNotValid() { return system(NameNotValid); }
+IoFailure illegalNumericCharacter() {
+  return runtime("Illegal character in numeric input");
+}
+IoFailure readPastEndOfFile() {
+  return runtime("Attempt to read past end of file");
+}
+IoFailure badFileSpecification() {
+  return runtime("Bad file specification");
+}
+IoFailure bufferAllocationFailed() {
+  return runtime("Buffer allocation failed");
+}
+IoFailure nameNotValid() {
+  return system(NameNotValid);
+}
 }  // namespace conditions
 
 IoFailure failureFromErrno(int errorNumber, std::string_view name) {

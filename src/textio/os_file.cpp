@@ -28,7 +28,9 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
   return *this;
 }
 
-OsFile::~OsFile() { close(); }
+OsFile::~OsFile() {
+  close();
+}
 
 int OsFile::finishOpen() {
   struct stat info {};

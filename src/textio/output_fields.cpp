@@ -25,7 +25,9 @@ char* putDigits(char* out, const DecimalDigits& digits, int first, int last) {
 }
 
 // A value counts as negative only when its sign is set and it is not zero.
-bool isNegative(float value) { return value < 0.0f; }
+bool isNegative(float value) {
+  return value < 0.0f;
+}
 
 }  // namespace
 
@@ -38,17 +40,17 @@ char* putInteger(char* out, std::int32_t value, int width) {
       "8081828384858687888990919293949596979899";
   char digits[10];
   char* first = digits + sizeof digits;
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   while (magnitude >= 100) {
     const std::uint32_t pair = magnitude % 100;
     magnitude /= 100;
     first -= 2;
-    std::memcpy(first, Pairs + 2 * pair, 2);
+    std::memcpy(first, Pairs + 2 * std::size_t{pair}, 2);
   }
   if (magnitude >= 10) {
     first -= 2;
-    std::memcpy(first, Pairs + 2 * magnitude, 2);
+    std::memcpy(first, Pairs + 2 * std::size_t{magnitude}, 2);
   } else {
     *--first = static_cast<char>('0' + magnitude);
   }

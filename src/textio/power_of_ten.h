@@ -26,8 +26,9 @@ inline double powerOfTenBySquaring(int n) {
 // The same powers; up to 10^22 every product of the squaring is exact, so the table holds the
 // very same values.
 inline double powerOfTen(int n) {
-  return n >= 0 && n < static_cast<int>(ExactPowersOfTen.size()) ? ExactPowersOfTen[static_cast<unsigned>(n)]
-                                                                 : powerOfTenBySquaring(n);
+  return n >= 0 && n < static_cast<int>(ExactPowersOfTen.size())
+             ? ExactPowersOfTen[static_cast<unsigned>(n)]
+             : powerOfTenBySquaring(n);
 }
 
 }  // namespace ringfold

@@ -78,7 +78,7 @@ LayoutWrite& LayoutWrite::add(const OutputValue& value) {
     restart();
     if (!advanceToField()) return *this;
   }
-  Frame& frame = frames_.back();
+  const Frame& frame = frames_.back();
   putField(frame.steps[frame.index], value);
   ++frames_.back().index;
   return *this;
@@ -97,11 +97,11 @@ void LayoutWrite::end() {
 }
 
 void LayoutWrite::writeChars(std::string_view chars) {
-  const std::size_t end = writePos_ + chars.size();
+  const std::size_t after = writePos_ + chars.size();
   // Blanks from a move appear only now, when something is written at or after it.
-  if (record_.size() < end) record_.resize(end, ' ');
+  if (record_.size() < after) record_.resize(after, ' ');
   if (!chars.empty()) std::memcpy(record_.data() + writePos_, chars.data(), chars.size());
-  writePos_ = end;
+  writePos_ = after;
 }
 
 void LayoutWrite::putField(const LayoutStep& step, const OutputValue& value) {
@@ -111,13 +111,14 @@ void LayoutWrite::putField(const LayoutStep& step, const OutputValue& value) {
     return;
   }
   const auto width = static_cast<std::size_t>(std::max(step.width, 1));
-  const std::size_t end = writePos_ + width;
-  if (record_.size() < end) record_.resize(end, ' ');
+  const std::size_t after = writePos_ + width;
+  if (record_.size() < after) record_.resize(after, ' ');
   char* out = record_.data() + writePos_;
-  writePos_ = end;
-  const bool matches = (step.kind == Kind::TextFieldWidth && value.kind == OutputValue::Kind::Text) ||
-                       (step.kind == Kind::IntegerField && value.kind == OutputValue::Kind::Integer) ||
-                       (step.kind == Kind::FixedField && value.kind == OutputValue::Kind::Real);
+  writePos_ = after;
+  const bool matches =
+      (step.kind == Kind::TextFieldWidth && value.kind == OutputValue::Kind::Text) ||
+      (step.kind == Kind::IntegerField && value.kind == OutputValue::Kind::Integer) ||
+      (step.kind == Kind::FixedField && value.kind == OutputValue::Kind::Real);
   if (!matches) {
     std::memset(out, '*', width);  // a value of the wrong kind has no form in this field
     return;

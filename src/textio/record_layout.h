@@ -33,8 +33,8 @@ struct LayoutStep {
   std::span<const LayoutStep> group;
 
   bool isField() const {
-    return kind == Kind::TextField || kind == Kind::TextFieldWidth ||
-           kind == Kind::IntegerField || kind == Kind::FixedField;
+    return kind == Kind::TextField || kind == Kind::TextFieldWidth || kind == Kind::IntegerField ||
+           kind == Kind::FixedField;
   }
 };
 
@@ -44,15 +44,21 @@ namespace layout {
 constexpr LayoutStep literal(std::string_view text) {
   return {LayoutStep::Kind::Literal, 0, 0, 0, text, {}};
 }
-constexpr LayoutStep blanks(int n) { return {LayoutStep::Kind::Blanks, n, 0, 0, {}, {}}; }
+constexpr LayoutStep blanks(int n) {
+  return {LayoutStep::Kind::Blanks, n, 0, 0, {}, {}};
+}
 constexpr LayoutStep moveToColumn(int n) {
   return {LayoutStep::Kind::MoveToColumn, n, 0, 0, {}, {}};
 }
 constexpr LayoutStep recordEnd(int n = 1) {
   return {LayoutStep::Kind::RecordEnd, n, 0, 0, {}, {}};
 }
-constexpr LayoutStep openRecord() { return {LayoutStep::Kind::OpenRecord, 0, 0, 0, {}, {}}; }
-constexpr LayoutStep textField() { return {LayoutStep::Kind::TextField, 0, 0, 0, {}, {}}; }
+constexpr LayoutStep openRecord() {
+  return {LayoutStep::Kind::OpenRecord, 0, 0, 0, {}, {}};
+}
+constexpr LayoutStep textField() {
+  return {LayoutStep::Kind::TextField, 0, 0, 0, {}, {}};
+}
 constexpr LayoutStep textField(int w) {
   return {LayoutStep::Kind::TextFieldWidth, 0, w, 0, {}, {}};
 }

@@ -12,7 +12,9 @@ namespace ringfold {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool isRealCharacter(char c) {
   switch (c) {
@@ -94,8 +96,8 @@ bool readPlainDecimal(const char*& position, const char* end, float& value) {
   if (digits == 0 || digits > 15) return false;
   // Mantissa and power of ten are exact in double precision: the one division is the route's.
   const auto exactMantissa = static_cast<double>(static_cast<std::int64_t>(mantissa));
-  const auto single = static_cast<float>(exactMantissa /
-                                         ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
+  const auto single =
+      static_cast<float>(exactMantissa / ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
   value = negative ? -single : single;
   position = p;
   return true;

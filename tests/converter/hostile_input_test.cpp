@@ -23,7 +23,8 @@ std::string answers(int columns) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 struct HostileCase {
@@ -42,7 +43,11 @@ TEST(HostileColumnFiles, ConvertOrEndWithTheirMessage) {
     return line + "\n1970\t0.5\n";
   }();
   const HostileCase cases[] = {
-      {"a NUL byte inside a number", std::string("Year\tA\n1970\t0.5\0" "1\n", 18), 2, 1, ""},
+      {"a NUL byte inside a number",
+       std::string("Year\tA\n1970\t0.5\0"
+                   "1\n",
+                   18),
+       2, 1, ""},
       {"a NUL byte inside a title", std::string("Year\tA\0B\n1970\t0.5\n", 18), 2, 0,
        std::string("A\0B     1970   500 -9999\r\n", 26)},
       {"no line end at all", "Year\tA\t1970\t0.5", 2, 0, ""},
@@ -89,9 +94,10 @@ std::string fullTable(int rows) {
         table += "\t-99.999";
       } else {
         const int thousandths = 1 + (i * 7 + j * 13) % 8999;
-        table += '\t' + std::to_string(thousandths / 1000) + '.' +
-                 std::string(thousandths % 1000 < 100 ? (thousandths % 1000 < 10 ? "00" : "0") : "") +
-                 std::to_string(thousandths % 1000);
+        table +=
+            '\t' + std::to_string(thousandths / 1000) + '.' +
+            std::string(thousandths % 1000 < 100 ? (thousandths % 1000 < 10 ? "00" : "0") : "") +
+            std::to_string(thousandths % 1000);
       }
     }
     table += '\n';
@@ -104,8 +110,8 @@ TEST(LimitsOfTheTable, FiveHundredColumnsOfEightThousandRowsConvert) {
   writeFileBytes("site.txt", fullTable(8000));
   const auto run = runConverterWith(answers(500));
   ASSERT_EQ(run.status, 0) << run.errors;
-  const auto decadal =
-      testsupport::readDecadalFile(readFileBytes("site.txt_dec"), testsupport::DecadalKind::Increment);
+  const auto decadal = testsupport::readDecadalFile(readFileBytes("site.txt_dec"),
+                                                    testsupport::DecadalKind::Increment);
   ASSERT_EQ(decadal.error, "");
   ASSERT_EQ(decadal.series.size(), 499u);
   for (int j = 1; j < 500; ++j) {

@@ -16,7 +16,8 @@ using testsupport::MemorySink;
 std::string increment(std::string_view title, std::int32_t year,
                       std::initializer_list<std::int32_t> fields) {
   MemorySink sink;
-  writeIncrementRecord(sink, title, year, std::span<const std::int32_t>(fields.begin(), fields.size()));
+  writeIncrementRecord(sink, title, year,
+                       std::span<const std::int32_t>(fields.begin(), fields.size()));
   return sink.bytes;
 }
 
@@ -34,9 +35,19 @@ TEST(ScaledInteger, RoundsInSinglePrecisionThenHalvesAwayFromZero) {
     std::int32_t scaled;
   };
   const Case cases[] = {
-      {0.281f, 281},     {0.0025f, 3},        {-0.0005f, -1},      {0.999f, 999},
-      {0.9995f, 1000},   {-99.999f, -99999},  {1000.0f, 1000000},  {9.99f, 9990},
-      {27.2225f, 27223}, {0.0f, 0},           {-0.0f, 0},          {2147483.5f, 2147483520},  {2147484.0f, -2147483647 - 1},
+      {0.281f, 281},
+      {0.0025f, 3},
+      {-0.0005f, -1},
+      {0.999f, 999},
+      {0.9995f, 1000},
+      {-99.999f, -99999},
+      {1000.0f, 1000000},
+      {9.99f, 9990},
+      {27.2225f, 27223},
+      {0.0f, 0},
+      {-0.0f, 0},
+      {2147483.5f, 2147483520},
+      {2147484.0f, -2147483647 - 1},
       {std::numeric_limits<float>::infinity(), -2147483647 - 1},
       {std::numeric_limits<float>::quiet_NaN(), -2147483647 - 1},
   };

@@ -30,8 +30,7 @@ std::string fillers(int count) {
 }
 
 TEST(IncrementSeries, RecordsPerDecadeAndTheStopValue) {
-  EXPECT_EQ(series("FOR     ", 1967, {0.266f, 0.275f}, "mw"),
-            "FOR     1967   266   275 -9999\r\n");
+  EXPECT_EQ(series("FOR     ", 1967, {0.266f, 0.275f}, "mw"), "FOR     1967   266   275 -9999\r\n");
   EXPECT_EQ(series("TUR     ", 1967, {0.281f, 0.273f, 0.272f, 0.251f, 0.275f}, "mw"),
             "TUR     1967   281   273   272\r\nTUR     1970   251   275 -9999\r\n");
   EXPECT_EQ(series("A       ", 1969, {0.5f}, "mw"), "A       1969   500\r\nA       1970 -9999\r\n");
@@ -54,14 +53,18 @@ TEST(IncrementSeries, VariantChangesFromRecordToRecord) {
   for (int k = 0; k < 10; ++k) tenFifties += "    50";
   EXPECT_EQ(series("LONGNAME", -1005, twenty, "mw"),
             "LONGNAM-1005    50    50    50    50    50\r\n"
-            "LONGNA -1000" + tenFifties + "\r\n"
-            "LONGNAME-990    50    50    50    50    50 -9999\r\n");
+            "LONGNA -1000" +
+                tenFifties +
+                "\r\n"
+                "LONGNAME-990    50    50    50    50    50 -9999\r\n");
 }
 
 TEST(IndexSeries, PairsByDecadePositionAndFillers) {
   EXPECT_EQ(series("ABC01   ", 1967, {0.985f, 1.102f, 0.876f, 1.010f}, "iw"),
-            "ABC01 1967" + fillers(7) + " 985  11102  1 876  1\r\n"
-            "ABC01 1970" + "1010  1" + fillers(9) + "\r\n");
+            "ABC01 1967" + fillers(7) +
+                " 985  11102  1 876  1\r\n"
+                "ABC01 1970" +
+                "1010  1" + fillers(9) + "\r\n");
   EXPECT_EQ(series("A       ", 1969, {0.5f}, "iw"),
             "A     1969" + fillers(9) + " 500  1\r\nA     1970" + fillers(10) + "\r\n");
   std::string nine;
@@ -78,10 +81,13 @@ TEST(IndexSeries, PairsByDecadePositionAndFillers) {
   for (int k = 0; k < 10; ++k) tenFifties += "  50  1";
   std::string fiveFifties;
   for (int k = 0; k < 5; ++k) fiveFifties += "  50  1";
-  EXPECT_EQ(series("LONGNAME", -1005, twenty, "iw"),
-            "LONGN-1005" + fillers(5) + fiveFifties + "\r\n"
-            "LONG -1000" + tenFifties + "\r\n"
-            "LONGNA-990" + fiveFifties + fillers(5) + "\r\n");
+  EXPECT_EQ(series("LONGNAME", -1005, twenty, "iw"), "LONGN-1005" + fillers(5) + fiveFifties +
+                                                         "\r\n"
+                                                         "LONG -1000" +
+                                                         tenFifties +
+                                                         "\r\n"
+                                                         "LONGNA-990" +
+                                                         fiveFifties + fillers(5) + "\r\n");
   EXPECT_EQ(series("A       ", 1970, {1.0f}, "iw", 0), "");
 }
 

@@ -3,11 +3,10 @@
 // the expected bytes of the folder, byte for byte.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -105,8 +104,8 @@ class EndToEnd : public testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, MatchesExpectedBytes) {
   const fs::path folder = CasesDirectory / GetParam();
-  const fs::path scratch = fs::temp_directory_path() /
-                           ("ringfold-e2e-" + std::to_string(getpid()) + "-" + GetParam());
+  const fs::path scratch =
+      fs::temp_directory_path() / ("ringfold-e2e-" + std::to_string(getpid()) + "-" + GetParam());
   fs::remove_all(scratch);
   const fs::path work = scratch / "work";
   fs::create_directories(work);
@@ -126,7 +125,8 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
   EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
   const std::string stdoutBytes = readBytes(scratch / "stdout");
   const std::string expectedStdout = readBytes(folder / "expected" / "stdout");
-  EXPECT_EQ(stdoutBytes, expectedStdout) << "got\n" << visible(stdoutBytes) << "\nexpected\n"
+  EXPECT_EQ(stdoutBytes, expectedStdout) << "got\n"
+                                         << visible(stdoutBytes) << "\nexpected\n"
                                          << visible(expectedStdout);
   EXPECT_EQ(readBytes(scratch / "stderr"), readBytes(folder / "expected" / "stderr"));
 
@@ -138,7 +138,8 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
       ADD_FAILURE() << "missing file " << name;
     } else if (found->second != bytes) {
       ADD_FAILURE() << "file " << name << " differs: got\n"
-                    << visible(found->second) << "\nexpected\n" << visible(bytes);
+                    << visible(found->second) << "\nexpected\n"
+                    << visible(bytes);
     }
   }
   for (const auto& [name, bytes] : files) {

@@ -146,7 +146,8 @@ TEST(FreeFormRead, RealTokens) {
       {"'1'\n", "r", "error", "77"},
       {"1e99999 -1e99999 1e-99999 0e400\n", "rrrr", "ok", "inf -inf 0 0"},
       // Beyond the largest single by less than half a unit still rounds to it.
-      {"3.4028235e38 3.4028235677e38 3.4028236e38\n", "rrr", "ok", "3.40282347e+38 3.40282347e+38 inf"},
+      {"3.4028235e38 3.4028235677e38 3.4028236e38\n", "rrr", "ok",
+       "3.40282347e+38 3.40282347e+38 inf"},
       {"1.4e-45 1e-46\n", "rr", "ok", "1.40129846e-45 0"},
       {"12345678901234567890123 0.000000000000000000000012345678901234567890\n", "rr", "ok",
        "1.23456794e+22 1.23456787e-23"},
@@ -241,9 +242,10 @@ namespace {
 // values must be those of the expanded line.
 TEST(FreeFormRead, DataRowsReadTheSameWhateverTheBlocks) {
   const std::string bytes = "1967\t28.1089\t-99.999\r\n1968  2\r7.5\t3*1\n\n1969,2,,3\n4 5 6";
-  const std::vector<std::vector<float>> expected{
-      {1967.0f, 28.1089f, -99.999f}, {1968.0f, 27.5f, 1.0f}, {1969.0f, 2.0f, 77.0f},
-      {4.0f, 5.0f, 6.0f}};
+  const std::vector<std::vector<float>> expected{{1967.0f, 28.1089f, -99.999f},
+                                                 {1968.0f, 27.5f, 1.0f},
+                                                 {1969.0f, 2.0f, 77.0f},
+                                                 {4.0f, 5.0f, 6.0f}};
   for (std::size_t block : {1u, 2u, 3u, 5u, 8u, 13u, 8192u}) {
     MemoryByteSource source(bytes);
     RecordReader reader(source, block);

@@ -20,23 +20,26 @@ std::string written(RecordLayout steps, std::initializer_list<OutputValue> value
 }
 
 TEST(RecordLayout, WritesTheConvertersLineShapes) {
-  static constexpr LayoutStep maxColumns[] = {blanks(3), literal("The maximum number of columns  : "),
-                                       integerField(4)};
+  static constexpr LayoutStep maxColumns[] = {
+      blanks(3), literal("The maximum number of columns  : "), integerField(4)};
   EXPECT_EQ(written(maxColumns, {OutputValue::of(500)}),
             "   The maximum number of columns  :  500\r\n");
 
-  static constexpr LayoutStep format[] = {recordEnd(), blanks(1), literal(" Select output file format")};
+  static constexpr LayoutStep format[] = {recordEnd(), blanks(1),
+                                          literal(" Select output file format")};
   EXPECT_EQ(written(format, {}), "\r\n  Select output file format\r\n");
 
-  static constexpr LayoutStep prompt[] = {blanks(1), literal(" Enter input file name  => "), openRecord()};
+  static constexpr LayoutStep prompt[] = {blanks(1), literal(" Enter input file name  => "),
+                                          openRecord()};
   EXPECT_EQ(written(prompt, {}), "  Enter input file name  => ");
 
   static constexpr LayoutStep fileLine[] = {blanks(2), literal("1"), blanks(1), textField(50)};
   const std::string name = "site.txt" + std::string(42, ' ');
   EXPECT_EQ(written(fileLine, {OutputValue::of(name)}), "  1 " + name + "\r\n");
 
-  static constexpr LayoutStep twoLines[] = {blanks(1), literal(" Scaling factor of "), fixedField(9, 6),
-                                     literal(" added"), recordEnd(), literal("  to each series")};
+  static constexpr LayoutStep twoLines[] = {blanks(1),        literal(" Scaling factor of "),
+                                            fixedField(9, 6), literal(" added"),
+                                            recordEnd(),      literal("  to each series")};
   EXPECT_EQ(written(twoLines, {OutputValue::of(3.1f)}),
             "  Scaling factor of  3.100000 added\r\n  to each series\r\n");
 }
@@ -55,8 +58,7 @@ TEST(RecordLayout, StopsAtTheFirstFieldWithoutAValue) {
 TEST(RecordLayout, MoveMakesBlanksOnlyWhenSomethingFollows) {
   static constexpr LayoutStep trailing[] = {textField(), moveToColumn(75), textField()};
   const std::string full(72, 'x');
-  EXPECT_EQ(written(trailing, {OutputValue::of(full), OutputValue::of("abc")}),
-            full + "  abc\r\n");
+  EXPECT_EQ(written(trailing, {OutputValue::of(full), OutputValue::of("abc")}), full + "  abc\r\n");
   EXPECT_EQ(written(trailing, {OutputValue::of(full)}), full + "\r\n");
 
   static constexpr LayoutStep blanksAtEnd[] = {literal("ab"), blanks(5)};
@@ -86,8 +88,8 @@ TEST(RecordLayout, RepeatsGroupsAndStartsAgainAtTheLastGroup) {
 }
 
 TEST(RecordLayout, ValuesInPiecesGiveTheSameBytes) {
-  static constexpr LayoutStep steps[] = {integerField(3), recordEnd(), literal("x"), integerField(3),
-                                  fixedField(9, 6)};
+  static constexpr LayoutStep steps[] = {integerField(3), recordEnd(), literal("x"),
+                                         integerField(3), fixedField(9, 6)};
   const std::string whole =
       written(steps, {OutputValue::of(1), OutputValue::of(2), OutputValue::of(2.5f)});
   MemorySink sink;
