@@ -1,5 +1,6 @@
 #include "textio/free_form_read.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "textio/value_conversions.h"
@@ -55,7 +56,7 @@ void FreeFormRead::skipBlanksOnLine() {
 // After a quoted value or blanks that ended an unquoted one: the blanks and one comma after them
 // on the same line belong to the separator; the value ended at its line end only when nothing
 // followed it.
-void FreeFormRead::endQuotedOrBlankEndedValue() {
+void FreeFormRead::skipSeparatorAfterValue() {
   if (pos_ == line_.size()) {
     previousEndedAtLineEnd_ = true;
     return;
@@ -119,7 +120,7 @@ ReadOutcome FreeFormRead::scan(bool forText) {
       }
       if (quoted_.empty()) quoted_.assign(1, ' ');
       tokenQuoted_ = true;
-      endQuotedOrBlankEndedValue();
+      skipSeparatorAfterValue();
       return ReadOutcome::Ok;
     }
     const std::size_t start = pos_;
@@ -136,18 +137,18 @@ ReadOutcome FreeFormRead::scan(bool forText) {
       continue;
     }
     token_ = value;
-    finishUnquotedValue();
+    skipSeparatorAfterUnquotedValue();
     return ReadOutcome::Ok;
   }
 }
 
 // After an unquoted value: a comma that ends it is consumed, a slash stays for the next item,
 // blanks go with the one comma after them on the same line.
-void FreeFormRead::finishUnquotedValue() {
+void FreeFormRead::skipSeparatorAfterUnquotedValue() {
   if (pos_ < line_.size() && line_[pos_] == '/') {
     previousEndedAtLineEnd_ = false;
   } else {
-    endQuotedOrBlankEndedValue();
+    skipSeparatorAfterValue();
   }
 }
 
@@ -164,7 +165,7 @@ bool FreeFormRead::readPlainReal(float& item) {
   if (!readPlainDecimal(p, end, value) || (p != end && !endsUnquotedValue(*p))) return false;
   item = value;
   pos_ = static_cast<std::size_t>(p - first);
-  finishUnquotedValue();
+  skipSeparatorAfterUnquotedValue();
   return true;
 }
 

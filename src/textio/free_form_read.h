@@ -50,8 +50,8 @@ class FreeFormRead {
   ReadOutcome scan(bool forText);
   bool skipBlanksAcrossLines();
   void skipBlanksOnLine();
-  void endQuotedOrBlankEndedValue();
-  void finishUnquotedValue();
+  void skipSeparatorAfterValue();
+  void skipSeparatorAfterUnquotedValue();
   bool readPlainReal(float& item);
   std::string_view token() const { return tokenQuoted_ ? std::string_view(quoted_) : token_; }
 
