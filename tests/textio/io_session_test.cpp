@@ -1,6 +1,7 @@
 #include "textio/io_session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,18 @@ TEST(IoSession, OpenFailuresReportTheirCondition) {
       runSession("", [](IoSession& io) { io.openForReplacing(13, "folder"); });
   EXPECT_EQ(replace.errors, report("System Error:", "Access Denied.", "OPEN(UNIT=13,..."));
   EXPECT_FALSE(std::filesystem::exists("nodir"));
+}
+
+TEST(IoSession, AFileWithoutReadAccessIsRefused) {
+  ScratchDirectory scratch;
+  writeFileBytes("locked.txt", "1\n");
+  std::filesystem::permissions("locked.txt", std::filesystem::perms::none);
+  if (::access("locked.txt", R_OK) == 0) {
+    GTEST_SKIP() << "this user reads files whatever their access rights (root)";
+  }
+  const SessionRun run = runSession("", [](IoSession& io) { io.openForReading(12, "locked.txt"); });
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.errors, report("System Error:", "Access Denied.", "OPEN(UNIT=12,..."));
 }
 
 TEST(IoSession, OpenTrimsBlanksAndReadsTheFile) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace ringfold {
@@ -17,16 +18,18 @@ float converted(const std::string& token) {
 }
 
 // Over every value a data cell of up to 7 significant digits holds, from 0.0000001 to 9999999
-// (with and without a sign), the double-precision route gives the correctly rounded single. The
-// default run takes every 13th digit string; RINGFOLD_FULL_SWEEP=1 takes all of them.
-TEST(RealConversion, MatchesCorrectRoundingOnRealisticCells) {
+// (with and without a sign), the one-pass reading of plain decimals, the general route (the same
+// token with an exponent, which the plain reading does not take) and the correctly rounded
+// conversion all give the same single. The default run takes every 13th digit string;
+// RINGFOLD_FULL_SWEEP=1 takes all of them.
+TEST(RealConversion, PlainAndGeneralRoutesAgreeOnRealisticCells) {
   const bool full = std::getenv("RINGFOLD_FULL_SWEEP") != nullptr;
   const int stride = full ? 1 : 13;
   char token[32];
+  char withExponent[40];
   long checked = 0;
   for (int pointAfter = 0; pointAfter <= 7; ++pointAfter) {
     for (int digits = 1; digits <= 9999999; digits += stride) {
-      // digits as 7 characters with the point after `pointAfter` of them: 0012.345 and so on.
       char plain[8];
       std::snprintf(plain, sizeof plain, "%07d", digits);
       if (pointAfter < 7) {
@@ -36,8 +39,15 @@ TEST(RealConversion, MatchesCorrectRoundingOnRealisticCells) {
       }
       for (const char* t : {token + 1, token}) {
         float value = 0.0f;
-        ASSERT_TRUE(convertReal(t, value));
+        const char* end = t + std::strlen(t);
+        const char* stop = t;
+        ASSERT_TRUE(readPlainDecimal(stop, end, value));
+        ASSERT_EQ(stop, end);
+        std::snprintf(withExponent, sizeof withExponent, "%sE0", t);
+        float general = 0.0f;
+        ASSERT_TRUE(convertReal(withExponent, general));
         const float reference = std::strtof(t, nullptr);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(general)) << t;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(reference))
             << t;
         ++checked;
