@@ -27,6 +27,7 @@
 #include "textio/free_form_read.h"
 #include "textio/io_session.h"
 #include "textio/record_reader.h"
+#include "support/memory_io.h"
 #include "textio/record_sink.h"
 
 namespace ringfold {
@@ -36,20 +37,7 @@ using allocation::AllocationScope;
 
 constexpr int SeriesLength = 8000;
 
-class StringSource final : public ByteSource {
- public:
-  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t readBlock(char* buffer, std::size_t capacity) override {
-    const std::size_t count = std::min(capacity, bytes_.size() - pos_);
-    std::memcpy(buffer, bytes_.data() + pos_, count);
-    pos_ += count;
-    return count;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t pos_ = 0;
-};
+using StringSource = testsupport::MemoryByteSource;
 
 class DiscardingSink final : public RecordSink {
  public:
