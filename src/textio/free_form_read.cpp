@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "textio/plain_decimal.h"
 #include "textio/value_conversions.h"
 
 namespace ringfold {
@@ -230,13 +231,17 @@ ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items) 
   return outcome;
 }
 
+ReadOutcome FreeFormRead::reals(std::span<float> items) {
+  for (float& item : items) {
+    if (const ReadOutcome outcome = real(item); outcome != ReadOutcome::Ok) return outcome;
+  }
+  return ReadOutcome::Ok;
+}
+
 ReadOutcome readReals(RecordReader& source, std::span<float> items) {
   FreeFormRead read(source, RecordReader::Form::NumbersOnly);
-  ReadOutcome outcome = read.begin();
-  for (std::size_t i = 0; outcome == ReadOutcome::Ok && i < items.size(); ++i) {
-    outcome = read.real(items[i]);
-  }
-  return outcome;
+  const ReadOutcome outcome = read.begin();
+  return outcome == ReadOutcome::Ok ? read.reals(items) : outcome;
 }
 
 }  // namespace ringfold

@@ -42,6 +42,8 @@ class FreeFormRead {
   ReadOutcome logical(std::int32_t& item);
   ReadOutcome text(std::span<char> item);
   ReadOutcome item(const ReadItem& item);
+  // Reals into every element in turn, up to the first outcome other than Ok.
+  ReadOutcome reals(std::span<float> items);
 
  private:
   // Makes the current value token ready for the next item; EndOfFile when the source ends

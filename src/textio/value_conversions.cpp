@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "textio/plain_decimal.h"
 #include "textio/power_of_ten.h"
 #include "textio/single_precision.h"
 
@@ -65,43 +66,7 @@ bool convertInteger(std::string_view token, std::int32_t& value) {
   return true;
 }
 
-namespace {
-
-// Reads a run of decimal digits into the mantissa; returns how many.
-int readDigits(const char*& p, const char* end, std::uint64_t& mantissa) {
-  int count = 0;
-  unsigned digit = 0;
-  while (p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10) {
-    mantissa = mantissa * 10 + digit;
-    ++p;
-    ++count;
-  }
-  return count;
-}
-
-}  // namespace
-
-bool readPlainDecimal(const char*& position, const char* end, float& value) {
-  const char* p = position;
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::uint64_t mantissa = 0;
-  int digits = readDigits(p, end, mantissa);
-  int fractionDigits = 0;
-  if (p != end && *p == '.') {
-    ++p;
-    fractionDigits = readDigits(p, end, mantissa);
-    digits += fractionDigits;
-  }
-  if (digits == 0 || digits > 15) return false;
-  // Mantissa and power of ten are exact in double precision: the one division is the route's.
-  const auto exactMantissa = static_cast<double>(static_cast<std::int64_t>(mantissa));
-  const auto single =
-      static_cast<float>(exactMantissa / ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
-  value = negative ? -single : single;
-  position = p;
-  return true;
-}
+namespace {}  // namespace
 
 bool convertReal(std::string_view token, float& value) {
   const char* plainEnd = token.data();

@@ -19,12 +19,6 @@ bool convertInteger(std::string_view token, std::int32_t& value);
 // double precision as mantissa times or divided by a power of ten and then rounded to single.
 bool convertReal(std::string_view token, float& value);
 
-// The common shape of a data cell at `position`: an optional sign and 1 to 15 digits with an
-// optional point among them. Reads it up to the first other character, which it leaves at
-// `position`, and gives the value convertReal gives for those characters. False (nothing
-// changed) when there are no digits or more than 15.
-bool readPlainDecimal(const char*& position, const char* end, float& value);
-
 // True when the first character after leading blanks and one optional point is T or t.
 std::int32_t convertLogical(std::string_view token);
 

@@ -1,3 +1,4 @@
+#include "textio/plain_decimal.h"
 #include "textio/value_conversions.h"
 
 #include <gtest/gtest.h>
