@@ -1,7 +1,8 @@
 // The console dialogue of a whole run with arbitrary answer bytes, beside a small valid column
 // file (the banner's example table with one negative value, so that the negative-values question
-// can come). Names typed as the first answer are taken inside a private directory: a slash in the
-// first line is turned into an underscore, so that no run reads or writes outside it.
+// can come), present under a short name and under a name of 50 characters, whose decadal file
+// name would be its own. Names typed as the first answer are taken inside a private directory: a
+// slash in the first line is turned into an underscore, so that no run reads or writes outside it.
 //
 // Checked after every run: the exit status is one of the three a run can give, the column file
 // keeps its bytes, an orderly end writes nothing to the error stream and a fatal end writes its
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr std::string_view ColumnFileName = "site.txt";
+constexpr std::string_view LongColumnFileName =
+    "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrst.txt";
+static_assert(LongColumnFileName.size() == 50);
 constexpr std::string_view ColumnFile =
     "Year\tTur\tTOR\tFOR\n"
     "1967\t28.1089\t25.5282\t26.6594\n"
@@ -44,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ringfold::fuzz::InPrivateDirectory inPrivateDirectory;
   ringfold::fuzz::clearPrivateDirectory();
   ringfold::fuzz::writeFile(ColumnFileName, ColumnFile);
+  ringfold::fuzz::writeFile(LongColumnFileName, ColumnFile);
 
   std::istringstream in(answers);
   std::ostringstream out;
@@ -54,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RINGFOLD_FUZZ_CHECK(status == 0 || status == 1 || status == -1, errors);
   RINGFOLD_FUZZ_CHECK(ringfold::fuzz::readFile(ColumnFileName) == ColumnFile,
                       "column file changed");
+  RINGFOLD_FUZZ_CHECK(ringfold::fuzz::readFile(LongColumnFileName) == ColumnFile,
+                      "column file of 50 characters changed");
   if (status == -1) {
     RINGFOLD_FUZZ_CHECK(errors.starts_with("? ") && endsWith(errors, ",...\n"), errors);
   } else {

@@ -13,11 +13,14 @@ ConsoleChannel::ConsoleChannel(std::istream& input, std::ostream& output)
 void ConsoleChannel::deliverRecord(std::string_view chars, bool endRecord) {
   output_.write(chars.data(), static_cast<std::streamsize>(chars.size()));
   if (endRecord) output_.write(RecordEndBytes.data(), RecordEndBytes.size());
-  output_.flush();
 }
 
+void ConsoleChannel::flush() { output_.flush(); }
+
 // One typed line at most per block, so that a read never waits for more than the user's Enter.
+// Everything written so far, the prompt left open included, is shown before the wait.
 std::size_t ConsoleChannel::readBlock(char* buffer, std::size_t capacity) {
+  flush();
   std::streambuf* typed = input_.rdbuf();
   std::size_t count = 0;
   while (count < capacity) {

@@ -12,14 +12,16 @@
 
 namespace ringfold {
 
-// The console: lines typed on the input stream, records shown on the output stream at once (a
-// record left open is visible before the next read).
+// The console: lines typed on the input stream, records shown on the output stream. Records are
+// written out before every read (so a record left open is visible while the answer is typed)
+// and when the run ends.
 class ConsoleChannel final : public RecordSink, private ByteSource {
  public:
   ConsoleChannel(std::istream& input, std::ostream& output);
 
   RecordReader& records() { return reader_; }
   void deliverRecord(std::string_view chars, bool endRecord) override;
+  void flush();
 
  private:
   std::size_t readBlock(char* buffer, std::size_t capacity) override;

@@ -37,6 +37,7 @@ int IoSession::run(const std::function<void(IoSession&)>& body) {
 }
 
 void IoSession::writeError(std::string_view text) {
+  console_.flush();  // the console's lines come first, as they were written
   errorOut_.write(text.data(), static_cast<std::streamsize>(text.size()));
   errorOut_.flush();
 }
@@ -57,6 +58,7 @@ bool IoSession::closeAll() {
 }
 
 int IoSession::finish(const RunEnd& end) {
+  console_.flush();
   if (end.kind() == RunEnd::Kind::Stop) {
     writeError(stopText(end.message()));
     return closeAll() ? end.exitStatus() : -1;
