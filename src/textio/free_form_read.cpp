@@ -153,23 +153,6 @@ void FreeFormRead::skipSeparatorAfterUnquotedValue() {
   }
 }
 
-// The common data cell, a plain decimal number followed by a separator on the same line, read
-// in one pass; it gives the value and leaves the position as the full scan would. False (and
-// nothing changed) for anything else, which the full scan then takes.
-bool FreeFormRead::readPlainReal(float& item) {
-  const char* const first = line_.data();
-  const char* const end = first + line_.size();
-  const char* p = first + pos_;
-  while (p != end && isBlank(*p)) ++p;
-  if (p == end) return false;
-  float value = 0.0f;
-  if (!readPlainDecimal(p, end, value) || (p != end && !endsUnquotedValue(*p))) return false;
-  item = value;
-  pos_ = static_cast<std::size_t>(p - first);
-  skipSeparatorAfterUnquotedValue();
-  return true;
-}
-
 ReadOutcome FreeFormRead::nextToken(bool forText) {
   if (remainingRepeats_ > 0) --remainingRepeats_;
   if (remainingRepeats_ > 0) return ReadOutcome::Ok;  // the current token again
@@ -185,10 +168,6 @@ ReadOutcome FreeFormRead::integer(std::int32_t& item) {
 
 ReadOutcome FreeFormRead::real(float& item) {
   if (slashSeen_) return ReadOutcome::Ok;
-  if (remainingRepeats_ <= 1 && readPlainReal(item)) {
-    remainingRepeats_ = 0;
-    return ReadOutcome::Ok;
-  }
   if (nextToken(false) == ReadOutcome::EndOfFile) return ReadOutcome::EndOfFile;
   if (tokenNull_) return ReadOutcome::Ok;
   return convertReal(token(), item) ? ReadOutcome::Ok : ReadOutcome::Error;
@@ -232,8 +211,43 @@ ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items) 
 }
 
 ReadOutcome FreeFormRead::reals(std::span<float> items) {
-  for (float& item : items) {
-    if (const ReadOutcome outcome = real(item); outcome != ReadOutcome::Ok) return outcome;
+  // Data rows are runs of plain decimal cells: those are read here in one pass each, with the
+  // separator after them, as the value scan would take them. The first token of any other kind
+  // (and everything after a slash or a repeat form) goes through the full item step.
+  std::size_t k = 0;
+  const char* const first = line_.data();
+  const char* const end = first + line_.size();
+  const char* p = first + pos_;
+  bool endedAtLineEnd = previousEndedAtLineEnd_;
+  while (k < items.size() && !slashSeen_ && remainingRepeats_ <= 1) {
+    const char* cell = p;
+    while (cell != end && isBlank(*cell)) ++cell;
+    if (cell == end) break;  // the next value is on a later line
+    const char* after = cell;
+    float value = 0.0f;
+    if (!readPlainDecimal(after, end, value)) break;
+    if (after == end) {
+      endedAtLineEnd = true;
+    } else if (isBlank(*after)) {
+      endedAtLineEnd = false;
+      while (after != end && isBlank(*after)) ++after;
+      if (after != end && *after == ',') ++after;
+    } else if (*after == ',') {
+      endedAtLineEnd = false;
+      ++after;
+    } else if (*after == '/') {
+      endedAtLineEnd = false;  // the slash stays for the next item
+    } else {
+      break;  // more follows in the same token: not a plain cell
+    }
+    items[k++] = value;
+    remainingRepeats_ = 0;
+    p = after;
+  }
+  pos_ = static_cast<std::size_t>(p - first);
+  previousEndedAtLineEnd_ = endedAtLineEnd;
+  for (; k < items.size(); ++k) {
+    if (const ReadOutcome outcome = real(items[k]); outcome != ReadOutcome::Ok) return outcome;
   }
   return ReadOutcome::Ok;
 }

@@ -54,7 +54,6 @@ class FreeFormRead {
   void skipBlanksOnLine();
   void skipSeparatorAfterValue();
   void skipSeparatorAfterUnquotedValue();
-  bool readPlainReal(float& item);
   std::string_view token() const { return tokenQuoted_ ? std::string_view(quoted_) : token_; }
 
   RecordReader& source_;
