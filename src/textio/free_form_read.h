@@ -73,7 +73,8 @@ class FreeFormRead {
 // outcome other than Ok.
 ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items);
 
-// A whole free-form read of reals, one per element of `items`.
+// A whole free-form read of reals, one per element of `items`, from lines taken in the
+// numbers-only form (a data row of the column file).
 ReadOutcome readReals(RecordReader& source, std::span<float> items);
 
 }  // namespace ringfold
