@@ -24,10 +24,10 @@
 #include "converter/run_driver.h"
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
+#include "support/memory_io.h"
 #include "textio/free_form_read.h"
 #include "textio/io_session.h"
 #include "textio/record_reader.h"
-#include "support/memory_io.h"
 #include "textio/record_sink.h"
 
 namespace ringfold {

@@ -13,7 +13,7 @@ namespace {
 
 using testsupport::MemorySink;
 
-std::string series(std::string_view title, std::int32_t firstYear, std::vector<float> values,
+std::string series(std::string_view title, std::int32_t firstYear, const std::vector<float>& values,
                    std::string_view code, std::optional<std::int32_t> length = {}) {
   MemorySink sink;
   trrw(title, firstYear, length.value_or(static_cast<std::int32_t>(values.size())), values, sink,

@@ -1,4 +1,3 @@
-#include "textio/plain_decimal.h"
 #include "textio/value_conversions.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "textio/plain_decimal.h"
 
 namespace ringfold {
 namespace {
