@@ -7,14 +7,19 @@
 
 namespace ringfold {
 
-LayoutWrite::LayoutWrite(RecordSink& sink, RecordLayout layout) : sink_(sink), layout_(layout) {
-  hasField_ = std::any_of(layout.begin(), layout.end(), [](const LayoutStep& step) {
-    if (step.isField()) return true;
-    // A field inside a group counts too; groups of the converter's layouts are shallow.
-    return step.kind == LayoutStep::Kind::RepeatedGroup &&
-           std::any_of(step.group.begin(), step.group.end(),
-                       [](const LayoutStep& inner) { return inner.isField(); });
+namespace {
+
+bool containsField(std::span<const LayoutStep> steps) {
+  return std::any_of(steps.begin(), steps.end(), [](const LayoutStep& step) {
+    return step.isField() ||
+           (step.kind == LayoutStep::Kind::RepeatedGroup && containsField(step.group));
   });
+}
+
+}  // namespace
+
+LayoutWrite::LayoutWrite(RecordSink& sink, RecordLayout layout)
+    : sink_(sink), layout_(layout), hasField_(containsField(layout)) {
   frames_.push_back({layout_, 0, 1});
 }
 

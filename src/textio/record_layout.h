@@ -122,7 +122,7 @@ class LayoutWrite {
   std::string record_;
   std::size_t writePos_ = 0;
   bool openRecord_ = false;
-  bool hasField_ = false;
+  bool hasField_;
 };
 
 // Writes the whole layout with all its values at once.
