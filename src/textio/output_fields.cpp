@@ -32,35 +32,35 @@ bool isNegative(float value) {
 }  // namespace
 
 char* putInteger(char* out, std::int32_t value, int width) {
-  // Digits from the right, two at a time, through the unsigned magnitude so that -2147483648
-  // has one too.
   static constexpr char Pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[10];
-  char* first = digits + sizeof digits;
+  // Through the unsigned magnitude, so that -2147483648 has one too.
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  while (magnitude >= 100) {
-    const std::uint32_t pair = magnitude % 100;
-    magnitude /= 100;
-    first -= 2;
-    std::memcpy(first, Pairs + 2 * std::size_t{pair}, 2);
-  }
-  if (magnitude >= 10) {
-    first -= 2;
-    std::memcpy(first, Pairs + 2 * std::size_t{magnitude}, 2);
-  } else {
-    *--first = static_cast<char>('0' + magnitude);
-  }
-  const auto count = static_cast<int>(digits + sizeof digits - first);
+  int count = 1;
+  for (std::uint32_t rest = magnitude; rest >= 10; rest /= 10) ++count;
   const int needed = count + (value < 0 ? 1 : 0);
   if (needed > width) return putAsterisks(out, width);
-  out = putBlanks(out, width - needed);
-  if (value < 0) *out++ = '-';
-  std::memcpy(out, first, static_cast<std::size_t>(count));
-  return out + count;
+  // The field from its right end: digits two at a time, the sign, then the blanks. Fields are
+  // a few columns wide, so plain stores beat calls to memset and memcpy here.
+  char* p = out + width;
+  while (magnitude >= 100) {
+    const std::size_t pair = 2 * std::size_t{magnitude % 100};
+    magnitude /= 100;
+    *--p = Pairs[pair + 1];
+    *--p = Pairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--p = Pairs[2 * std::size_t{magnitude} + 1];
+    *--p = Pairs[2 * std::size_t{magnitude}];
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--p = '-';
+  while (p != out) *--p = ' ';
+  return out + width;
 }
 
 char* putFixed(char* out, float value, int width, int places) {
