@@ -178,8 +178,8 @@ def main():
 
     results = []
     try:
-        for spec in options.inputs:
-            table, columns = spec.rsplit(":", 1)
+        for entry in options.inputs:
+            table, columns = entry.rsplit(":", 1)
             for fmt in FORMATS:
                 print(f"timing {os.path.basename(table)} format {fmt} ...", flush=True)
                 results.append(measure(binary, table, int(columns), fmt, options.runs,
