@@ -44,7 +44,10 @@ bool endsWith(std::string_view text, std::string_view end) {
 
 // A message of the run's own, as the console shows it: a free-form line of one text.
 std::string messageLine(std::string_view message) {
-  return " " + std::string(message) + "\r\n";
+  std::string line(1, ' ');
+  line.append(message);
+  line.append("\r\n");
+  return line;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "support/memory_io.h"
 #include "textio/free_form_read.h"
 #include "textio/io_session.h"
 #include "textio/record_reader.h"
@@ -37,20 +38,7 @@ constexpr std::size_t MaxItems = 12;
 constexpr std::array<std::size_t, 8> TextLengths = {1, 2, 3, 5, 8, 13, 50, 80};
 constexpr std::size_t MaxTextLength = 80;
 
-class MemorySource final : public ringfold::ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t readBlock(char* buffer, std::size_t capacity) override {
-    const std::size_t count = std::min(capacity, bytes_.size() - position_);
-    std::memcpy(buffer, bytes_.data() + position_, count);
-    position_ += count;
-    return count;
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t position_ = 0;
-};
+using MemorySource = ringfold::testsupport::MemoryByteSource;
 
 struct ItemKind {
   ReadItem::Kind kind;
@@ -114,7 +102,7 @@ struct ReadResult {
 // Reads with branches until the source ends (or MaxReads reads), going on after an error.
 std::vector<ReadResult> readWithBranches(std::string_view bytes, std::size_t blockSize,
                                          std::span<const ItemKind> kinds) {
-  MemorySource source(bytes);
+  MemorySource source{std::string(bytes)};
   ringfold::RecordReader reader(source, blockSize);
   Items items(kinds);
   std::vector<ReadResult> results;
@@ -127,7 +115,7 @@ std::vector<ReadResult> readWithBranches(std::string_view bytes, std::size_t blo
 }
 
 std::vector<ReadResult> readRealsWithBranches(std::string_view bytes, std::size_t count) {
-  MemorySource source(bytes);
+  MemorySource source{std::string(bytes)};
   ringfold::RecordReader reader(source);
   std::vector<float> reals(count);
   for (std::size_t i = 0; i < count; ++i) reals[i] = -12345.5f - static_cast<float>(i);

@@ -1,15 +1,16 @@
 #include "textio/record_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ringfold {
 
 RecordReader::RecordReader(ByteSource& source, std::size_t blockSize)
     : source_(source),
-      blockSize_(blockSize),
-      block_(std::make_unique<char[]>(blockSize)),
-      line_(std::make_unique<char[]>(blockSize)),
-      lineCapacity_(blockSize) {}
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      block_(std::make_unique<char[]>(blockSize_)),
+      line_(std::make_unique<char[]>(std::max<std::size_t>(blockSize_, 64))),
+      lineCapacity_(std::max<std::size_t>(blockSize_, 64)) {}
 
 void RecordReader::reserveLine(std::size_t needed) {
   if (needed <= lineCapacity_) return;

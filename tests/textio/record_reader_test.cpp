@@ -45,7 +45,7 @@ TEST(RecordReader, LastLineWithoutLineFeedIsKeptWhenItHoldsACharacter) {
 TEST(RecordReader, LinesSpanTransferBlocks) {
   const std::string bytes = "abcdefghij\nkl\r\n\tmnopqrstuvw\n";
   const Lines expected{"abcdefghij", "kl", "        mnopqrstuvw"};
-  for (std::size_t block : {1u, 2u, 3u, 4u, 7u, 8192u}) {
+  for (std::size_t block : {0u, 1u, 2u, 3u, 4u, 7u, 8192u}) {
     EXPECT_EQ(linesOf(bytes, block), expected) << "block size " << block;
   }
   const std::string longLine(100000, 'x');
