@@ -149,6 +149,8 @@ TEST(FreeFormRead, RealTokens) {
       {"3.4028235e38 3.4028235677e38 3.4028236e38\n", "rrr", "ok",
        "3.40282347e+38 3.40282347e+38 inf"},
       {"1.4e-45 1e-46\n", "rr", "ok", "1.40129846e-45 0"},
+      // A 20th digit that would overflow the 64-bit mantissa raises the exponent instead.
+      {"18446744075000000000\n", "r", "ok", "1.84467441e+19"},
       {"12345678901234567890123 0.000000000000000000000012345678901234567890\n", "rr", "ok",
        "1.23456794e+22 1.23456787e-23"},
   };
@@ -195,6 +197,7 @@ TEST(FreeFormRead, RepeatForms) {
       {"ab*5\n", "t", "ok", "[ab*5    ]"},
       {"*5\n", "r", "error", "77"},
       {"3*1\n", "rr", "ok", "1 1"},
+      {"2*3*5 6\n", "rrrr", "ok", "5 5 5 6"},
   };
   for (const ReadCase& c : cases) expectReads(c);
 }

@@ -151,6 +151,18 @@ TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
   });
   EXPECT_EQ(atStop.status, -1);
   EXPECT_EQ(atStop.errors, "done\n? System Error:\n? " + full + "\n");
+
+  // While a report closes the channels: that failure first, then the report itself.
+  const SessionRun atReport = runSession("x\n", [](IoSession& io) {
+    io.openForReplacing(13, "/dev/full");
+    writeLine(io, 13, "x");
+    std::int32_t value = 0;
+    io.read(ConsoleUnit, std::array{ReadItem::integer(value)});
+  });
+  EXPECT_EQ(atReport.status, -1);
+  EXPECT_EQ(atReport.errors, "? System Error:\n? " + full + "\n" +
+                                 report("KELDRIX Runtime Error:",
+                                        "Illegal character in numeric input", "READ(UNIT=*,..."));
 }
 
 TEST(IoSession, StopPauseAndConsoleReads) {
