@@ -44,8 +44,8 @@ class IoSession {
   ReadOutcome readWithBranches(int unit, std::span<const ReadItem> items);
   ReadOutcome readRealsWithBranches(int unit, std::span<float> items);
 
-  // The name is the text with leading and trailing blanks removed; an all-blank name is a bad
-  // file specification.
+  // The name is the text with leading and trailing blanks removed; an all-blank name ends the
+  // run with the report of its own condition.
   void openForReading(int unit, std::string_view name);
   void openForReplacing(int unit, std::string_view name);
   void close(int unit);
