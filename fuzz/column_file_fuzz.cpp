@@ -10,13 +10,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "converter/dialogue.h"
-#include "converter/run_driver.h"
 #include "fuzz_support.h"
+#include "support/in_process_run.h"
 
 namespace {
 
@@ -64,12 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ringfold::fuzz::writeFile(ColumnFileName, columnFile);
   ringfold::fuzz::writeFile(DecadalFileName, OldDecadalBytes);
 
-  std::istringstream in(answers);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = ringfold::runConverter(in, out, err);
-  const std::string console = out.str();
-  const std::string errors = err.str();
+  const auto [status, console, errors] = ringfold::testsupport::runConverterWith(answers);
 
   RINGFOLD_FUZZ_CHECK(status == 0 || status == 1 || status == -1, errors);
   RINGFOLD_FUZZ_CHECK(ringfold::fuzz::readFile(ColumnFileName) == columnFile,

@@ -11,12 +11,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-#include "converter/run_driver.h"
 #include "fuzz_support.h"
+#include "support/in_process_run.h"
 
 namespace {
 
@@ -50,11 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ringfold::fuzz::writeFile(ColumnFileName, ColumnFile);
   ringfold::fuzz::writeFile(LongColumnFileName, ColumnFile);
 
-  std::istringstream in(answers);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = ringfold::runConverter(in, out, err);
-  const std::string errors = err.str();
+  const auto run = ringfold::testsupport::runConverterWith(answers);
+  const int status = run.status;
+  const std::string& errors = run.errors;
 
   RINGFOLD_FUZZ_CHECK(status == 0 || status == 1 || status == -1, errors);
   RINGFOLD_FUZZ_CHECK(ringfold::fuzz::readFile(ColumnFileName) == ColumnFile,
