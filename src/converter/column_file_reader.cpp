@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "converter/dialogue.h"
+#include "converter/refusal.h"
 
 namespace ringfold {
 
@@ -20,8 +21,7 @@ void readTitleLine(IoSession& io, std::int32_t columnCount, ColumnTable& table) 
 }
 
 [[noreturn]] void endWithReadError(IoSession& io) {
-  showMessage(io.console(), messages::ReadError);
-  io.stop(" ", 1);
+  refuse(io, messages::ReadError);
 }
 
 }  // namespace
@@ -40,8 +40,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
       switch (io.readRealsWithBranches(ColumnFileUnit, beyond)) {
         case ReadOutcome::Ok:
-          showMessage(io.console(), messages::TooManyRows);
-          io.stop(" ", 1);
+          refuse(io, messages::TooManyRows);
         case ReadOutcome::Error:
           endWithReadError(io);
         case ReadOutcome::EndOfFile:

@@ -183,12 +183,12 @@ void showMessage(RecordSink& console, std::string_view message) {
   showText(console, message);
 }
 
-void showYearsDoNotStep(RecordSink& console, std::string_view title) {
+std::string yearsDoNotStepMessage(std::string_view title) {
   const std::size_t end = title.find_last_not_of(' ');
   std::string message = " *** years of column ";
   message.append(title.substr(0, end == std::string_view::npos ? 0 : end + 1));
   message += " do not step by one ***";
-  showText(console, message);
+  return message;
 }
 
 }  // namespace ringfold

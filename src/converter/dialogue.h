@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "converter/run_settings.h"
@@ -36,6 +37,6 @@ inline constexpr std::string_view OutputOverInput =
 
 void showMessage(RecordSink& console, std::string_view message);
 // " *** years of column TITLE do not step by one ***", the title without trailing blanks.
-void showYearsDoNotStep(RecordSink& console, std::string_view title);
+std::string yearsDoNotStepMessage(std::string_view title);
 
 }  // namespace ringfold

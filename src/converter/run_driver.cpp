@@ -7,6 +7,7 @@
 #include "converter/column_file_reader.h"
 #include "converter/column_table.h"
 #include "converter/dialogue.h"
+#include "converter/refusal.h"
 #include "converter/run_settings.h"
 #include "converter/series_preparation.h"
 #include "textio/io_session.h"
@@ -49,14 +50,12 @@ void convert(IoSession& io) {
   const std::string_view outputNameText(outputName.data(), outputName.size());
   showFileReport(console, settings.inputNameText(), outputNameText);
   if (io.refersToSameFile(ColumnFileUnit, outputNameText)) {
-    showMessage(console, messages::OutputOverInput);
-    io.stop(" ", 1);
+    refuse(io, messages::OutputOverInput);
   }
   io.openForReplacing(DecadalFileUnit, outputNameText);
 
   if (settings.columnCount > MaxColumns) {
-    showMessage(console, messages::TooManyColumns);
-    io.stop(" ", 1);
+    refuse(io, messages::TooManyColumns);
   }
   const auto table = std::make_unique<ColumnTable>();
   readColumnFile(io, settings, *table);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "converter/dialogue.h"
+#include "converter/refusal.h"
 #include "decadal/scaled_integer.h"
 #include "decadal/series_writer.h"
 #include "textio/record_layout.h"
@@ -85,8 +86,7 @@ void checkColumnYears(IoSession& io, const ColumnTable& table, const RunSettings
   for (int j = 1; j < settings.columnCount; ++j) {
     const ColumnRange range = findColumnRange(table, j, settings.padValue);
     if (range.found && !yearsStepByOne(range)) {
-      showYearsDoNotStep(io.console(), table.title(j));
-      io.stop(" ", 1);
+      refuse(io, yearsDoNotStepMessage(table.title(j)));
     }
   }
 }
@@ -119,8 +119,7 @@ ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSe
     if (!yearsStepByOne(range)) {
       // Values moved onto the pad value by the shift can shorten a column's rows; its years
       // must still fit them.
-      showYearsDoNotStep(io.console(), table.title(j));
-      io.stop(" ", 1);
+      refuse(io, yearsDoNotStepMessage(table.title(j)));
     }
     int count = 0;
     for (int i = range.firstRow; i <= range.lastRow; ++i) {
