@@ -1,12 +1,15 @@
 #include "converter/refusal.h"
 
+#include <string>
+
 #include "converter/dialogue.h"
+#include "textio/run_end.h"
 
 namespace ringfold {
 
 void refuse(IoSession& io, std::string_view message) {
   showMessage(io.console(), message);
-  io.stop(" ", 1);
+  throw RunEnd::refusal(std::string(message));
 }
 
 }  // namespace ringfold

@@ -1,15 +1,13 @@
 #include "converter/run_driver.h"
 
 #include <array>
-#include <memory>
 #include <string_view>
 
 #include "converter/column_file_reader.h"
-#include "converter/column_table.h"
+#include "converter/conversion.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "converter/run_settings.h"
-#include "converter/series_preparation.h"
 #include "textio/io_session.h"
 
 namespace ringfold {
@@ -54,15 +52,11 @@ void convert(IoSession& io) {
   }
   io.openForReplacing(DecadalFileUnit, outputNameText);
 
-  if (settings.columnCount > MaxColumns) {
-    refuse(io, messages::TooManyColumns);
-  }
-  const auto table = std::make_unique<ColumnTable>();
-  readColumnFile(io, settings, *table);
-  checkColumnYears(io, *table, settings);
-  const ShiftResult shift = prepareAndWriteSeries(io, *table, settings);
+  const ConversionSummary converted =
+      convertColumnFile(io, settings, io.output(DecadalFileUnit), NegativeValues::Ask);
 
-  showSummary(console, settings.columnCount, shift.shiftAnswer, shift.shiftAmount);
+  showSummary(console, settings.columnCount, converted.shift.shiftAnswer,
+              converted.shift.shiftAmount);
   io.pause(PauseMessage);
   io.close(ColumnFileUnit);
   io.close(DecadalFileUnit);

@@ -91,12 +91,14 @@ void checkColumnYears(IoSession& io, const ColumnTable& table, const RunSettings
   }
 }
 
-ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings) {
+ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings,
+                                  RecordSink& decadalFile, NegativeValues negatives) {
   ShiftResult shift;
   if (table.smallestValue < 0.0f) {
-    shift.shiftAnswer = askToShiftNegativeValues(io, table.smallestValue);
+    shift.shiftAnswer = negatives == NegativeValues::Ask
+                            ? askToShiftNegativeValues(io, table.smallestValue)
+                            : negatives == NegativeValues::Shift;
   }
-  RecordSink& decadalFile = io.output(DecadalFileUnit);
   if (shift.shiftAnswer) {
     shift.shiftAmount =
         toSingle(std::fabs(static_cast<double>(table.smallestValue)) + static_cast<double>(Margin));

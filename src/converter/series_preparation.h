@@ -34,9 +34,14 @@ bool yearsStepByOne(const ColumnRange& range);
 // years do not step by one ends the run with its message.
 void checkColumnYears(IoSession& io, const ColumnTable& table, const RunSettings& settings);
 
+// How the negative-values question is answered: asked on the console, or answered beforehand
+// (true or false) without a word on the console.
+enum class NegativeValues { Ask, Shift, Keep };
+
 // Asks the negative-values question when the smallest value is below zero, shifts and rescales
 // the table when the answer is true, then cuts every value column to its first and last value
-// and writes it as one series.
-ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings);
+// and writes it as one series to `decadalFile`.
+ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings,
+                                  RecordSink& decadalFile, NegativeValues negatives);
 
 }  // namespace ringfold

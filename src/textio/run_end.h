@@ -22,6 +22,13 @@ class RunEnd {
   static RunEnd fatalReport(IoStatement statement, int unit, IoFailure failure) {
     return RunEnd(Kind::FatalReport, {}, -1, statement, unit, std::move(failure));
   }
+  // A stop with exit status 1 after the converter refused the table; it keeps the message that
+  // the console showed, for callers that report it elsewhere.
+  static RunEnd refusal(std::string message) {
+    RunEnd end = stop(" ", 1);
+    end.refusal_ = std::move(message);
+    return end;
+  }
 
   Kind kind() const { return kind_; }
   const std::string& message() const { return message_; }
@@ -29,6 +36,8 @@ class RunEnd {
   IoStatement statement() const { return statement_; }
   int unit() const { return unit_; }
   const IoFailure& failure() const { return failure_; }
+  bool isRefusal() const { return !refusal_.empty(); }
+  const std::string& refusalMessage() const { return refusal_; }
 
  private:
   RunEnd(Kind kind, std::string message, int exitStatus, IoStatement statement, int unit,
@@ -46,6 +55,7 @@ class RunEnd {
   IoStatement statement_;
   int unit_;
   IoFailure failure_;
+  std::string refusal_;
 };
 
 // The lines of a fatal I/O error report, each ended by a line feed: "? " with the header, "? "

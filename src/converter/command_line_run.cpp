@@ -1,0 +1,263 @@
+#include "converter/command_line_run.h"
+
+#include <array>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "converter/column_file_reader.h"
+#include "converter/command_line.h"
+#include "converter/conversion.h"
+#include "converter/dialogue.h"
+#include "converter/refusal.h"
+#include "converter/series_preparation.h"
+#include "converter/title_count.h"
+#include "textio/io_session.h"
+#include "textio/os_file.h"
+#include "textio/os_staging.h"
+#include "textio/record_layout.h"
+#include "textio/run_end.h"
+#include "textio/staged_file.h"
+
+namespace ringfold {
+
+namespace {
+
+enum class TableOutcome { Converted, Refused, Failed };
+
+struct TableReport {
+  TableOutcome outcome = TableOutcome::Converted;
+  std::string line;  // without the table's name
+};
+
+// The short words of the failures that the system's messages name.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 6> FailureWords{{
+    {"The system cannot find the file specified.", "file not found"},
+    {"The system cannot find the path specified.", "path not found"},
+    {"Access Denied.", "access denied"},
+    {"The process cannot access the file because it is being used by another process.",
+     "file in use by another process"},
+    {"The file name, directory name, or volume label is not syntactically correct.",
+     "name not valid"},
+    {"There is not enough space on the disk.", "disk full"},
+}};
+
+std::string failureWords(const IoFailure& failure) {
+  for (const auto& [message, words] : FailureWords) {
+    if (failure.message == message) return std::string(words);
+  }
+  std::string words = failure.message;
+  if (!words.empty() && words.back() == '.') words.pop_back();
+  if (!words.empty() && words.front() >= 'A' && words.front() <= 'Z') {
+    words.front() = static_cast<char>(words.front() - 'A' + 'a');
+  }
+  return words;
+}
+
+// " *** line 3: 4 values expected, 3 found ***" is reported as "line 3: 4 values expected, 3
+// found".
+std::string refusalWords(std::string_view message) {
+  constexpr std::string_view Opening = " *** ";
+  constexpr std::string_view Closing = " ***";
+  if (message.starts_with(Opening)) message.remove_prefix(Opening.size());
+  if (message.ends_with(Closing)) message.remove_suffix(Closing.size());
+  return std::string(message);
+}
+
+std::string trimBlanks(std::string_view name) {
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
+}
+
+// The decadal file of --check: every record is made and checked, none is kept.
+class DiscardingSink final : public RecordSink {
+ public:
+  void deliverRecord(std::string_view, bool) override {}
+};
+
+// The decadal file of --output -: the records on standard output, with their record ends.
+class StreamSink final : public RecordSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void deliverRecord(std::string_view chars, bool endRecord) override {
+    out_.write(chars.data(), static_cast<std::streamsize>(chars.size()));
+    if (endRecord) out_.write(RecordEndBytes.data(), RecordEndBytes.size());
+  }
+  // Ends the run with a write failure when any record did not reach the stream.
+  void finish() {
+    out_.flush();
+    if (!out_) {
+      throw RunEnd::fatalReport(IoStatement::Write, DecadalFileUnit,
+                                {IoFailure::Source::Runtime, "write failed"});
+    }
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// Keeps the text of one record, for numbers shown in the dialogue's own fields.
+class TextSink final : public RecordSink {
+ public:
+  void deliverRecord(std::string_view chars, bool) override { text.append(chars); }
+  std::string text;
+};
+
+// The table's bytes for counting its titles, read apart from the conversion's own channel.
+class TableBytes final : public ByteSource {
+ public:
+  explicit TableBytes(const std::string& name) : name_(name) {
+    if (const int error = file_.openExisting(name); error != 0) fail(IoStatement::Open, error);
+  }
+  std::size_t readBlock(char* buffer, std::size_t capacity) override {
+    const long count = file_.readSome(buffer, capacity);
+    if (count < 0) fail(IoStatement::Read, static_cast<int>(-count));
+    return static_cast<std::size_t>(count);
+  }
+
+ private:
+  [[noreturn]] void fail(IoStatement statement, int error) const {
+    throw RunEnd::fatalReport(statement, ColumnFileUnit, failureFromErrno(error, name_));
+  }
+  std::string name_;
+  OsFile file_;
+};
+
+// The titles on the table's title line: the table is read once for them and once more by the
+// conversion, which only a regular file allows.
+std::int32_t countTableTitles(const std::string& name) {
+  if (!os::isRegularFile(name)) {
+    throw RunEnd::fatalReport(
+        IoStatement::Read, ColumnFileUnit,
+        {IoFailure::Source::Runtime,
+         "the columns of a table that is not a regular file are not counted: give --columns"});
+  }
+  TableBytes bytes(name);
+  RecordReader lines(bytes);
+  return countTitles(lines);
+}
+
+std::string convertedWords(const CommandLineOptions& options, const ConversionSummary& summary,
+                           const std::string& outputName) {
+  std::string words = std::to_string(summary.seriesCount) + " series";
+  if (summary.seriesCount > 0) {
+    words += ", " + std::to_string(summary.firstYear) + "-" + std::to_string(summary.lastYear);
+  }
+  if (summary.shift.shiftAnswer) {
+    constexpr LayoutStep Amount[] = {layout::fixedField(9, 6)};
+    TextSink amount;
+    writeLayout(amount, Amount, {OutputValue::of(summary.shift.shiftAmount)});
+    words += ", shifted by " + trimBlanks(amount.text);
+  } else if (summary.negativeValues) {
+    words += ", negative values not shifted (see --shift)";
+  }
+  if (options.check) return words + ", checked";
+  return words + " -> " + (options.output == "-" ? std::string("standard output") : outputName);
+}
+
+TableReport convertTable(const CommandLineOptions& options, const std::string& table,
+                         std::ostream& standardOutput) {
+  // No dialogue: the console takes nothing and shows nothing; the report says what happened.
+  std::istringstream noAnswers;
+  std::ostream noConsole(nullptr);
+  IoSession session(noAnswers, noConsole, noConsole);
+
+  const std::string tableName = trimBlanks(table);
+  const std::string outputName = options.output ? trimBlanks(*options.output) : tableName + "_dec";
+  StagedFile staged;
+  std::optional<RunEnd> end;
+  ConversionSummary summary;
+  session.run([&](IoSession& io) {
+    try {
+      io.openForReading(ColumnFileUnit, tableName);
+      RunSettings settings;
+      settings.columnCount = options.columnCount ? *options.columnCount : countTableTitles(tableName);
+      settings.padValue = options.padValue;
+      settings.outputKind = options.outputKind;
+      settings.scalingFactor = options.scalingFactor;
+      const NegativeValues negatives = options.shift ? NegativeValues::Shift : NegativeValues::Keep;
+      if (options.check) {
+        DiscardingSink nothing;
+        summary = convertColumnFile(io, settings, nothing, negatives);
+      } else if (options.output == "-") {
+        StreamSink records(standardOutput);
+        summary = convertColumnFile(io, settings, records, negatives);
+        records.finish();
+      } else {
+        if (io.refersToSameFile(ColumnFileUnit, outputName)) {
+          refuse(io, messages::OutputOverInput);
+        }
+        if (const int error = staged.create(outputName); error != 0) {
+          throw RunEnd::fatalReport(IoStatement::Open, DecadalFileUnit,
+                                    failureFromErrno(error, outputName));
+        }
+        io.openForReplacing(DecadalFileUnit, staged.stagedName());
+        summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives);
+        io.close(DecadalFileUnit);
+        if (const int error = staged.commit(); error != 0) {
+          throw RunEnd::fatalReport(IoStatement::Close, DecadalFileUnit,
+                                    failureFromErrno(error, outputName));
+        }
+      }
+      io.close(ColumnFileUnit);
+    } catch (const RunEnd& ending) {
+      end = ending;
+      throw;
+    }
+  });
+  staged.discard();  // the channels are closed now: a refused or failed table leaves nothing
+
+  TableReport report;
+  if (!end) {
+    report.line = convertedWords(options, summary, outputName);
+  } else if (end->isRefusal()) {
+    report.outcome = TableOutcome::Refused;
+    report.line = refusalWords(end->refusalMessage());
+  } else {
+    report.outcome = TableOutcome::Failed;
+    report.line = end->kind() == RunEnd::Kind::FatalReport ? failureWords(end->failure())
+                                                           : std::string("ended early");
+    if (end->unit() == DecadalFileUnit) {
+      report.line = (options.output == "-" ? std::string("standard output") : outputName) +
+                    ": " + report.line;
+    }
+  }
+  return report;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const ParsedCommandLine parsed = parseCommandLine(argc, argv, out, err);
+  if (!parsed.options) return parsed.exitStatus;
+  const CommandLineOptions& options = *parsed.options;
+  os::installInterruptCleanup();
+
+  const bool showProgress =
+      options.tables.size() > 1 && !options.quiet && os::errorStreamIsTerminal();
+  bool refused = false;
+  bool failed = false;
+  const std::size_t total = options.tables.size();
+  for (std::size_t k = 0; k < total; ++k) {
+    const std::string& table = options.tables[k];
+    if (showProgress) {
+      err << "[" << k + 1 << "/" << total << "] " << table << std::flush;
+    }
+    const TableReport report = convertTable(options, table, out);
+    if (showProgress) err << "\r\x1b[K";
+    refused = refused || report.outcome == TableOutcome::Refused;
+    failed = failed || report.outcome == TableOutcome::Failed;
+    if (!options.quiet || report.outcome != TableOutcome::Converted) {
+      err << table << ": " << report.line << '\n';
+    }
+    err.flush();
+  }
+  out.flush();
+  if (refused) return 1;
+  return failed ? -1 : 0;
+}
+
+}  // namespace ringfold

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "converter/run_settings.h"
+#include "converter/series_preparation.h"
+#include "textio/io_session.h"
+#include "textio/record_sink.h"
+
+namespace ringfold {
+
+// What one conversion wrote, for the summary of the dialogue and the report of the command line.
+struct ConversionSummary {
+  ShiftResult shift;
+  bool negativeValues = false;  // a value below zero, as read
+  int seriesCount = 0;          // value columns that gave a series
+  std::int32_t firstYear = 0;   // the earliest and latest year of those series
+  std::int32_t lastYear = 0;
+};
+
+// The conversion shared by the dialogue and the command line: given the answers and the column
+// file open on its channel, reads the table, checks it and writes every series to `decadalFile`.
+// A table that cannot give a correct decadal file ends the run with its refusal; a failure of
+// input or output ends it with the fatal report.
+ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
+                                    RecordSink& decadalFile, NegativeValues negatives);
+
+}  // namespace ringfold

@@ -1,0 +1,49 @@
+#include "textio/staged_file.h"
+
+#include <cerrno>
+
+#include "textio/os_staging.h"
+
+namespace ringfold {
+
+namespace {
+
+constexpr int MaxNameAttempts = 100;
+
+}  // namespace
+
+int StagedFile::create(const std::string& finalName) {
+  discard();
+  // Beside the final name, so that the rename stays within one directory and one file system.
+  const std::string stem = finalName + ".ringfold-" + std::to_string(os::processId()) + "-";
+  for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
+    std::string name = stem + std::to_string(attempt);
+    const int error = os::createStaged(name);
+    if (error == 0) {
+      finalName_ = finalName;
+      stagedName_ = std::move(name);
+      return 0;
+    }
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+int StagedFile::commit() {
+  int error = os::syncToStorage(stagedName_);
+  if (error == 0) error = os::replaceFile(stagedName_, finalName_);
+  if (error != 0) {
+    discard();
+    return error;
+  }
+  stagedName_.clear();
+  return 0;
+}
+
+void StagedFile::discard() {
+  if (stagedName_.empty()) return;
+  os::removeStaged(stagedName_);
+  stagedName_.clear();
+}
+
+}  // namespace ringfold
