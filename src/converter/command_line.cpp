@@ -46,8 +46,9 @@ std::int32_t columnCount(const std::string& option, const std::string& text) {
   if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
   long long exact = 0;
   const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), exact);
-  const bool fits = digits.empty() || (problem == std::errc() && end == digits.data() + digits.size() &&
-                                       exact <= std::numeric_limits<std::int32_t>::max());
+  const bool fits =
+      digits.empty() || (problem == std::errc() && end == digits.data() + digits.size() &&
+                         exact <= std::numeric_limits<std::int32_t>::max());
   std::int32_t value = 0;
   if (!fits || !convertInteger(token, value)) {
     throw CLI::ValidationError(option, "'" + text + "' is not a number of columns");
@@ -126,7 +127,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   ParsedCommandLine parsed;
   try {
     app.parse(argc, argv);
-    options.outputKind = format == "crn" || format == "2" ? OutputKind::Index : OutputKind::Increment;
+    options.outputKind =
+        format == "crn" || format == "2" ? OutputKind::Index : OutputKind::Increment;
     options.padValue = finiteReal("--pad", pad);
     if (columnsOption->count() > 0) options.columnCount = columnCount("--columns", columns);
     options.scalingFactor = finiteReal("--scale", scale);

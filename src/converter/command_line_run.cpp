@@ -174,7 +174,8 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
     try {
       io.openForReading(ColumnFileUnit, tableName);
       RunSettings settings;
-      settings.columnCount = options.columnCount ? *options.columnCount : countTableTitles(tableName);
+      settings.columnCount =
+          options.columnCount ? *options.columnCount : countTableTitles(tableName);
       settings.padValue = options.padValue;
       settings.outputKind = options.outputKind;
       settings.scalingFactor = options.scalingFactor;
@@ -221,8 +222,8 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
     report.line = end->kind() == RunEnd::Kind::FatalReport ? failureWords(end->failure())
                                                            : std::string("ended early");
     if (end->unit() == DecadalFileUnit) {
-      report.line = (options.output == "-" ? std::string("standard output") : outputName) +
-                    ": " + report.line;
+      report.line = (options.output == "-" ? std::string("standard output") : outputName) + ": " +
+                    report.line;
     }
   }
   return report;

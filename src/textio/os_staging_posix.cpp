@@ -134,7 +134,6 @@ void installInterruptCleanup() {
   }
 }
 
-
 bool errorStreamIsTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
 }

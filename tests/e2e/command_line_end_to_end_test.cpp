@@ -1,0 +1,516 @@
+// The command line run as the built program: whole console, error stream, exit status and the
+// files left afterwards, byte for byte. The decadal bytes below are worked out by hand from the
+// record layouts (identifier in 8 columns, year in 4, values in thousandths in 6 columns, the
+// stop value -9999, CR LF), like those of the end-to-end case folders.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/in_process_run.h"
+#include "support/memory_io.h"
+#include "support/program_run.h"
+#include "textio/free_form_read.h"
+#include "textio/record_reader.h"
+#include "textio/value_conversions.h"
+
+namespace ringfold::testsupport {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path CasesDirectory = fs::path(RINGFOLD_SOURCE_DIR) / "tests" / "e2e" / "cases";
+const fs::path RealColumnsDirectory = fs::path(RINGFOLD_REAL_DATA_DIR) / "columns";
+
+// A fresh directory for one run, removed afterwards.
+class WorkDirectory {
+ public:
+  WorkDirectory() {
+    static int made = 0;
+    path_ = fs::temp_directory_path() /
+            ("ringfold-cli-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+  const fs::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const {
+    writeFileBytes(path_ / name, bytes);
+  }
+  std::string read(const std::string& name) const { return readFileBytes(path_ / name); }
+
+  // Every regular file of the directory and its subdirectories, by relative name.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> found;
+    for (auto it = fs::recursive_directory_iterator(path_);
+         it != fs::recursive_directory_iterator(); ++it) {
+      if (it->is_symlink()) {
+        it.disable_recursion_pending();
+      } else if (it->is_regular_file()) {
+        found[fs::relative(it->path(), path_).string()] = readFileBytes(it->path());
+      }
+    }
+    return found;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// The banner's example table and its increment records.
+constexpr const char* SiteTable =
+    "Year\tTur\tTOR\tFOR\n"
+    "1967\t28.1089\t25.5282\t26.6594\n"
+    "1968\t27.2963\t25.5974\t27.4541\n"
+    "1969\t27.2225\t25.8224\t-99.999\n"
+    "1970\t25.1304\t26.0203\t-99.999\n"
+    "1971\t27.5496\t-99.999\t-99.999\n";
+constexpr const char* SiteRecords =
+    "Tur     1967 28109 27296 27223\r\n"
+    "Tur     1970 25130 27550 -9999\r\n"
+    "TOR     1967 25528 25597 25822\r\n"
+    "TOR     1970 26020 -9999\r\n"
+    "FOR     1967 26659 27454 -9999\r\n";
+
+// One series of three years: 1.5, 0.25 and 2 are 1500, 250 and 2000 thousandths.
+constexpr const char* ShortTable = "Year\tX\n2001\t1.5\n2002\t0.25\n2003\t2\n";
+constexpr const char* ShortRecords = "X       2001  1500   250  2000 -9999\r\n";
+
+// Column A's rows hold the years 1990, 1991 and 1993: four years in three rows.
+constexpr const char* GapTable = "Year\tA\tB\n1990\t1\t2\n1991\t1\t2\n1993\t1\t2\n";
+
+constexpr const char* OldDecadalFile = "an earlier run's bytes\r\n";
+
+TEST(CommandLine, ConvertsEveryTableAndKeepsTheOldFileOfTheRefusedOne) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  work.write("b.txt", GapTable);
+  work.write("b.txt_dec", OldDecadalFile);
+  work.write("c.txt", ShortTable);
+  const ProgramRun run = runRingfold(work.path(), {"a.txt", "b.txt", "c.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
+            "b.txt: years of column A do not step by one\n"
+            "c.txt: 1 series, 2001-2003 -> c.txt_dec\n");
+  const std::map<std::string, std::string> expected{
+      {"a.txt", SiteTable},          {"a.txt_dec", SiteRecords}, {"b.txt", GapTable},
+      {"b.txt_dec", OldDecadalFile}, {"c.txt", ShortTable},      {"c.txt_dec", ShortRecords}};
+  EXPECT_EQ(work.files(), expected);
+}
+
+TEST(CommandLine, QuietReportsOnlyRefusalsAndFailures) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  work.write("b.txt", GapTable);
+  const ProgramRun run = runRingfold(work.path(), {"-q", "a.txt", "b.txt", "missing.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "b.txt: years of column A do not step by one\n"
+            "missing.txt: file not found\n");
+  EXPECT_EQ(work.read("a.txt_dec"), SiteRecords);
+}
+
+TEST(CommandLine, CheckReadsEveryTableAndWritesNothing) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  work.write("b.txt", GapTable);
+  work.write("c.txt", ShortTable);
+  work.write("c.txt_dec", OldDecadalFile);
+  const std::map<std::string, std::string> before = work.files();
+
+  const ProgramRun refused = runRingfold(work.path(), {"--check", "a.txt", "b.txt", "c.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "a.txt: 3 series, 1967-1971, checked\n"
+            "b.txt: years of column A do not step by one\n"
+            "c.txt: 1 series, 2001-2003, checked\n");
+
+  const ProgramRun passed = runRingfold(work.path(), {"--check", "-f", "crn", "c.txt"});
+  EXPECT_EQ(passed.status, 0);
+  EXPECT_EQ(passed.err, "c.txt: 1 series, 2001-2003, checked\n");
+  EXPECT_EQ(work.files(), before);
+}
+
+TEST(CommandLine, OutputDashWritesTheDecadalFileToStandardOutput) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  const ProgramRun run = runRingfold(work.path(), {"--output", "-", "a.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, SiteRecords);
+  EXPECT_EQ(run.err, "a.txt: 3 series, 1967-1971 -> standard output\n");
+  EXPECT_EQ(work.files(), (std::map<std::string, std::string>{{"a.txt", SiteTable}}));
+}
+
+TEST(CommandLine, OutputNamesTheDecadalFile) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  fs::create_directories(work.path() / "out");
+  const ProgramRun run = runRingfold(work.path(), {"a.txt", "-o", "out/site.rwl"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "a.txt: 3 series, 1967-1971 -> out/site.rwl\n");
+  EXPECT_EQ(work.files(), (std::map<std::string, std::string>{{"a.txt", SiteTable},
+                                                              {"out/site.rwl", SiteRecords}}));
+}
+
+TEST(CommandLine, CountsTheColumnsOnTheTitleLineWithAQuotedTitleAsOne) {
+  WorkDirectory work;
+  const std::string table =
+      "Year\t'Tree 1'\t\"Tree 2\"\n"
+      "1967\t1.5\t2.5\n"
+      "1968\t1.25\t-99.999\n";
+  work.write("q.txt", table);
+  const ProgramRun run = runRingfold(work.path(), {"q.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "q.txt: 2 series, 1967-1968 -> q.txt_dec\n");
+  EXPECT_EQ(work.read("q.txt_dec"),
+            "Tree 1  1967  1500  1250 -9999\r\n"
+            "Tree 2  1967  2500 -9999\r\n");
+}
+
+TEST(CommandLine, NegativeValuesAreKeptUnlessShiftIsGiven) {
+  WorkDirectory work;
+  work.write("n.txt", "Year\tA\n2000\t-1.5\n2001\t2\n");
+
+  const ProgramRun kept = runRingfold(work.path(), {"n.txt"});
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.err,
+            "n.txt: 1 series, 2000-2001, negative values not shifted (see --shift) -> n.txt_dec\n");
+  EXPECT_EQ(work.read("n.txt_dec"), "A       2000 -1500  2000 -9999\r\n");
+
+  // The shift adds 1.5 + 0.1: -1.5 and 2 become 0.1 and 3.6.
+  const ProgramRun shifted = runRingfold(work.path(), {"--shift", "n.txt"});
+  EXPECT_EQ(shifted.status, 0);
+  EXPECT_EQ(shifted.err, "n.txt: 1 series, 2000-2001, shifted by 1.600000 -> n.txt_dec\n");
+  EXPECT_EQ(work.read("n.txt_dec"),
+            " Scaled values +  1.600000\r\n"
+            "A       2000   100  3600 -9999\r\n");
+}
+
+TEST(CommandLine, MissingTablesFailAndTheOthersStillConvert) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  const ProgramRun run = runRingfold(work.path(), {"missing.txt", "nodir/site.txt", "a.txt"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "missing.txt: file not found\n"
+            "nodir/site.txt: path not found\n"
+            "a.txt: 3 series, 1967-1971 -> a.txt_dec\n");
+  EXPECT_EQ(work.files(),
+            (std::map<std::string, std::string>{{"a.txt", SiteTable}, {"a.txt_dec", SiteRecords}}));
+}
+
+TEST(CommandLine, ADecadalFileThatCannotBeMadeIsAFailureOfThatFile) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  const ProgramRun run = runRingfold(work.path(), {"-o", "nodir/a.rwl", "a.txt"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "a.txt: nodir/a.rwl: path not found\n");
+  EXPECT_EQ(work.files(), (std::map<std::string, std::string>{{"a.txt", SiteTable}}));
+}
+
+TEST(CommandLine, TheOutputNeverReplacesItsOwnTable) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  fs::create_symlink("a.txt", work.path() / "link.txt");
+  for (const char* output : {"a.txt", "./a.txt", "link.txt"}) {
+    const ProgramRun run = runRingfold(work.path(), {"-o", output, "a.txt"});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, "a.txt: output file would overwrite the input file\n") << output;
+    EXPECT_EQ(work.files(), (std::map<std::string, std::string>{{"a.txt", SiteTable}})) << output;
+  }
+}
+
+TEST(CommandLine, ARefusalOfTheLimitsKeepsTheOldFile) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  work.write("a.txt_dec", OldDecadalFile);
+  const ProgramRun run = runRingfold(work.path(), {"-c", "501", "a.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "a.txt: column file exceeds the limit of 500 columns\n");
+  EXPECT_EQ(work.read("a.txt_dec"), OldDecadalFile);
+}
+
+TEST(CommandLine, UsageErrorsShowTheMessageAndTheUsageLine) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  work.write("c.txt", ShortTable);
+  const ProgramRun unknown = runRingfold(work.path(), {"--bogus", "a.txt"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "The following argument was not expected: --bogus\n"
+            "Usage: ringfold [OPTIONS] TABLE...\n"
+            "Run with --help for more information.\n");
+
+  const ProgramRun severalTables = runRingfold(work.path(), {"-o", "x.rwl", "a.txt", "c.txt"});
+  EXPECT_EQ(severalTables.status, 2);
+  EXPECT_EQ(severalTables.err,
+            "--output: only one TABLE may be given with --output\n"
+            "Usage: ringfold [OPTIONS] TABLE...\n"
+            "Run with --help for more information.\n");
+
+  const ProgramRun missingValue = runRingfold(work.path(), {"a.txt", "--pad"});
+  EXPECT_EQ(missingValue.status, 2);
+  EXPECT_NE(missingValue.err.find("--pad"), std::string::npos) << missingValue.err;
+  EXPECT_EQ(work.files(),
+            (std::map<std::string, std::string>{{"a.txt", SiteTable}, {"c.txt", ShortTable}}));
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+  WorkDirectory work;
+  const ProgramRun help = runRingfold(work.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_NE(help.out.find("\nUsage: ringfold [OPTIONS] TABLE...\n"), std::string::npos);
+  EXPECT_NE(help.out.find("Default: -99.999"), std::string::npos);
+
+  const ProgramRun version = runRingfold(work.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "ringfold " RINGFOLD_VERSION_TEXT "\n");
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(work.files().empty());
+}
+
+// A table of 300 columns and 8000 rows gives about 17 MB of records: long enough to be
+// interrupted while it is written.
+std::string largeTable() {
+  std::string table = "Year";
+  for (int j = 1; j < 300; ++j) table += "\tC" + std::to_string(j);
+  table += '\n';
+  for (int year = 1000; year < 9000; ++year) {
+    table += std::to_string(year);
+    for (int j = 1; j < 300; ++j) table += "\t1.234";
+    table += '\n';
+  }
+  return table;
+}
+
+std::vector<std::string> namesIn(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Interrupted while its decadal file is written, a run leaves the old decadal file as it was and
+// no staged file beside it. The signal is sent once the staged file has grown; a run that ends
+// before that is tried again.
+TEST(CommandLine, AnInterruptedRunLeavesTheOldFileAndNoStagedFile) {
+  WorkDirectory work;
+  const std::string table = largeTable();
+  work.write("big.txt", table);
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    bool interrupted = false;
+    for (int attempt = 0; attempt < 20 && !interrupted; ++attempt) {
+      work.write("big.txt_dec", OldDecadalFile);
+      const pid_t pid = startRingfold(work.path(), {"big.txt"}, work.path() / "../cli-out",
+                                      work.path() / "../cli-err");
+      const std::string stagedPrefix = "big.txt_dec.ringfold-" + std::to_string(pid) + "-";
+      bool sent = false;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!sent && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : namesIn(work.path())) {
+          std::error_code error;
+          if (name.starts_with(stagedPrefix) && fs::file_size(work.path() / name, error) > 0) {
+            kill(pid, signalNumber);
+            sent = true;
+          }
+        }
+        if (waitpid(pid, nullptr, WNOHANG) != 0) break;
+      }
+      const int status = sent ? waitForEnd(pid) : 0;
+      const std::vector<std::string> names = namesIn(work.path());
+      EXPECT_EQ(names, (std::vector<std::string>{"big.txt", "big.txt_dec"}));
+      if (sent && status == 1000 + signalNumber) {
+        interrupted = true;
+        EXPECT_EQ(work.read("big.txt_dec"), OldDecadalFile);
+      }
+    }
+    EXPECT_TRUE(interrupted) << "signal " << signalNumber << " never came while writing";
+  }
+  EXPECT_EQ(work.read("big.txt"), table);
+}
+
+// The answers of an end-to-end case, read as the dialogue reads them.
+struct DialogueAnswers {
+  std::string inputName;  // without its leading and trailing blanks
+  std::string outputName;
+  std::int32_t columnCount = 0;
+  float padValue = 0.0f;
+  std::int32_t formatChoice = 0;
+  float factor = 0.0f;
+  bool shift = false;
+};
+
+DialogueAnswers readAnswers(const std::string& answers, bool negativeQuestionAsked) {
+  MemoryByteSource bytes(answers);
+  RecordReader lines(bytes);
+  DialogueAnswers read;
+  std::array<char, 50> name{};
+  lines.nextLine();
+  convertText(lines.line(), name);
+  const std::string full(name.data(), name.size());
+  const std::size_t blank = full.find(' ');
+  const std::size_t nameLength = blank == std::string::npos ? full.size() : blank;
+  read.outputName = (full.substr(0, nameLength) + "_dec").substr(0, 50);
+  const std::size_t first = full.find_first_not_of(' ');
+  read.inputName = full.substr(first, full.find_last_not_of(' ') - first + 1);
+  readFreeForm(lines, std::array{ReadItem::integer(read.columnCount)});
+  readFreeForm(lines, std::array{ReadItem::real(read.padValue)});
+  readFreeForm(lines, std::array{ReadItem::integer(read.formatChoice)});
+  readFreeForm(lines, std::array{ReadItem::real(read.factor)});
+  if (negativeQuestionAsked) {
+    std::int32_t answer = 0;
+    readFreeForm(lines, std::array{ReadItem::logical(answer)});
+    read.shift = answer != 0;
+  }
+  return read;
+}
+
+// A real as a text that reads back as the same single.
+std::string exactText(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
+std::vector<std::string> sameAnswersAsOptions(const DialogueAnswers& answers) {
+  std::vector<std::string> args{"-c", std::to_string(answers.columnCount),
+                                "--pad=" + exactText(answers.padValue), "-f",
+                                answers.formatChoice == 2 ? "crn" : "rwl"};
+  if (answers.factor > 1.0f) args.push_back("--scale=" + exactText(answers.factor));
+  if (answers.shift) args.push_back("--shift");
+  args.push_back("-o");
+  args.push_back(answers.outputName);
+  args.push_back(answers.inputName);
+  return args;
+}
+
+std::vector<std::string> convertingCases() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(CasesDirectory)) {
+    const fs::path expected = entry.path() / "expected";
+    if (readFileBytes(expected / "status") == "0\n" &&
+        readFileBytes(expected / "stdout").find(" Normal Termination of Program") !=
+            std::string::npos) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SameFileAsTheDialogue : public testing::TestWithParam<std::string> {};
+
+// Every end-to-end case that converts, given to the command line with the same answers, leaves
+// the files that the case expects of the dialogue, byte for byte.
+TEST_P(SameFileAsTheDialogue, ForTheSameAnswers) {
+  const fs::path folder = CasesDirectory / GetParam();
+  WorkDirectory work;
+  if (fs::exists(folder / "files")) {
+    fs::copy(folder / "files", work.path(), fs::copy_options::recursive);
+  }
+  if (fs::exists(folder / "setup.sh")) {
+    const std::string command =
+        "cd '" + work.path().string() + "' && bash '" + (folder / "setup.sh").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  const bool asked = readFileBytes(folder / "expected" / "stdout")
+                         .find("There appears to be some negative values") != std::string::npos;
+  const DialogueAnswers answers = readAnswers(readFileBytes(folder / "answers"), asked);
+  const ProgramRun run = runRingfold(work.path(), sameAnswersAsOptions(answers));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with(answers.inputName + ": ")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(" -> " + answers.outputName + "\n")) << run.err;
+
+  std::map<std::string, std::string> expected;
+  if (fs::exists(folder / "expected" / "files")) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder / "expected" / "files")) {
+      if (entry.is_regular_file()) {
+        expected[fs::relative(entry.path(), folder / "expected" / "files").string()] =
+            readFileBytes(entry.path());
+      }
+    }
+  }
+  EXPECT_EQ(work.files(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SameFileAsTheDialogue, testing::ValuesIn(convertingCases()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+std::vector<std::string> realTables() {
+  std::vector<std::string> names;
+  if (!fs::exists(RealColumnsDirectory)) return names;
+  for (const auto& entry : fs::directory_iterator(RealColumnsDirectory)) {
+    if (entry.path().extension() == ".txt") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RealTableAsTheDialogue : public testing::TestWithParam<std::string> {};
+
+// Published tables: the dialogue and the command line (its column count found on the title
+// line) write the same decadal file in both formats.
+TEST_P(RealTableAsTheDialogue, InBothFormats) {
+  const std::string name = GetParam();
+  const std::string table = readFileBytes(RealColumnsDirectory / name);
+  const std::string titleLine = table.substr(0, table.find('\n'));
+  const auto columns = std::count(titleLine.begin(), titleLine.end(), '\t') + 1;
+  for (const char* format : {"1", "2"}) {
+    WorkDirectory dialogue;
+    dialogue.write(name, table);
+    // "F" answers the negative-values question where it is asked, the pause otherwise.
+    const std::string answers =
+        name + "\n" + std::to_string(columns) + "\n-99.999\n" + format + "\n1\nF\n\n";
+    const ProgramRun asked = runRingfold(dialogue.path(), {}, answers);
+    ASSERT_EQ(asked.status, 0) << asked.err;
+
+    WorkDirectory commandLine;
+    commandLine.write(name, table);
+    const ProgramRun run = runRingfold(commandLine.path(), {"--format", format, name});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(commandLine.files(), dialogue.files()) << name << " format " << format;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, RealTableAsTheDialogue, testing::ValuesIn(realTables()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace ringfold::testsupport
