@@ -62,8 +62,10 @@ std::int32_t countTitles(RecordReader& lines) {
           pos = 0;
           continue;
         }
-        if (line[pos++] != quote) continue;
-        if (pos < line.size() && line[pos] == quote) {
+        const char c = line[pos];
+        ++pos;
+        if (c != quote) continue;
+        if (line.substr(pos).starts_with(quote)) {
           ++pos;
           continue;
         }

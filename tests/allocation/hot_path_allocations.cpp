@@ -17,10 +17,12 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "allocation/counting_allocator.h"
+#include "converter/command_line_run.h"
 #include "converter/run_driver.h"
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
@@ -256,6 +258,42 @@ TEST(HotPathAllocations, WholeRunAllocatesTheSameForAnyTableSize) {
     EXPECT_EQ(allocationsOfRun(10, 2000, format), small) << "more rows, format " << format;
     EXPECT_EQ(allocationsOfRun(200, 100, format), small) << "more columns, format " << format;
     EXPECT_EQ(allocationsOfRun(200, 2000, format), small) << "both, format " << format;
+  }
+}
+
+// The allocations of one whole run of the command line on a table, its columns counted on the
+// title line, with the decadal file beside the table, on a stream, or not written.
+std::size_t allocationsOfCommandLine(int columns, int rowCount, const char* format,
+                                     const char* output) {
+  const ScratchDirectory scratch;
+  writeFile("table.txt", columnFile(columns, rowCount));
+  std::vector<const char*> argv{"ringfold", "-f", format};
+  if (std::string_view(output) == "--check") {
+    argv.push_back(output);
+  } else if (*output != '\0') {
+    argv.push_back("-o");
+    argv.push_back(output);
+  }
+  argv.push_back("table.txt");
+  NullBuffer nothing;
+  std::ostream out(&nothing);
+  std::ostream err(&nothing);
+  const AllocationScope scope;
+  const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  const auto made = scope.made();
+  EXPECT_EQ(status, 0);
+  return made.calls;
+}
+
+TEST(HotPathAllocations, CommandLineRunAllocatesTheSameForAnyTableSize) {
+  for (const char* format : {"rwl", "crn"}) {
+    for (const char* output : {"", "-", "--check"}) {
+      const std::size_t small = allocationsOfCommandLine(10, 100, format, output);
+      EXPECT_EQ(allocationsOfCommandLine(10, 2000, format, output), small)
+          << "more rows, " << format << " " << output;
+      EXPECT_EQ(allocationsOfCommandLine(200, 2000, format, output), small)
+          << "more rows and columns, " << format << " " << output;
+    }
   }
 }
 

@@ -17,6 +17,7 @@ namespace {
 ParsedCommandLine parse(std::vector<std::string> args, std::string& out, std::string& err) {
   args.insert(args.begin(), "ringfold");
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   std::ostringstream outStream;
   std::ostringstream errStream;

@@ -4,8 +4,10 @@
 // stop value -9999, CR LF), like those of the end-to-end case folders.
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/in_process_run.h"
@@ -292,6 +295,46 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.out, "ringfold " RINGFOLD_VERSION_TEXT "\n");
   EXPECT_EQ(version.err, "");
   EXPECT_TRUE(work.files().empty());
+}
+
+// Everything that a program writes on the terminal `master` until it closes it.
+std::string readTerminal(int master) {
+  std::string bytes;
+  char block[4096];
+  for (;;) {
+    const ssize_t count = read(master, block, sizeof block);
+    if (count <= 0) return bytes;  // EIO once the program's end closed the terminal's other side
+    bytes.append(block, static_cast<std::size_t>(count));
+  }
+}
+
+// With more than one table and standard error on a terminal, "[k/n] NAME" shows while a table
+// converts and is wiped before its report line. The terminal passes the bytes unchanged.
+TEST(CommandLine, ShowsProgressOnATerminalForSeveralTables) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  work.write("c.txt", ShortTable);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"a.txt", "c.txt"},
+       "[1/2] a.txt\r\x1b[Ka.txt: 3 series, 1967-1971 -> a.txt_dec\n"
+       "[2/2] c.txt\r\x1b[Kc.txt: 1 series, 2001-2003 -> c.txt_dec\n"},
+      {{"a.txt"}, "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"},
+      {{"-q", "a.txt", "c.txt"}, ""},
+  };
+  for (const auto& [args, shown] : cases) {
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(terminal, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
+    const pid_t pid = startRingfoldWithErrorsOn(work.path(), args, terminal);
+    close(terminal);
+    EXPECT_EQ(readTerminal(master), shown) << args.front();
+    close(master);
+    EXPECT_EQ(waitForEnd(pid), 0);
+  }
 }
 
 // A table of 300 columns and 8000 rows gives about 17 MB of records: long enough to be

@@ -17,16 +17,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// `err` names the file of standard error, unless `errorFd` is an open descriptor for it.
 pid_t spawnIn(const fs::path& directory, const std::vector<std::string>& args,
-              const fs::path& input, const fs::path& out, const fs::path& err) {
+              const fs::path& input, const fs::path& out, const fs::path& err, int errorFd = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (errorFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   std::vector<std::string> argv0{"ringfold"};
   argv0.insert(argv0.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv0.size() + 1);
   for (std::string& arg : argv0) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const fs::path previous = fs::current_path();
@@ -51,6 +57,11 @@ int waitForEnd(pid_t pid) {
 pid_t startRingfold(const fs::path& directory, const std::vector<std::string>& args,
                     const fs::path& out, const fs::path& err) {
   return spawnIn(directory, args, "/dev/null", out, err);
+}
+
+pid_t startRingfoldWithErrorsOn(const fs::path& directory, const std::vector<std::string>& args,
+                                int errorFd) {
+  return spawnIn(directory, args, "/dev/null", "/dev/null", {}, errorFd);
 }
 
 ProgramRun runRingfold(const fs::path& directory, const std::vector<std::string>& args,

@@ -26,6 +26,10 @@ ProgramRun runRingfold(const std::filesystem::path& directory, const std::vector
 // into the given files; returns its process id.
 pid_t startRingfold(const std::filesystem::path& directory, const std::vector<std::string>& args,
                     const std::filesystem::path& out, const std::filesystem::path& err);
+// Starts ringfold with `args` in `directory`, standard input and output on /dev/null and
+// standard error on the open descriptor `errorFd` (a terminal, say).
+pid_t startRingfoldWithErrorsOn(const std::filesystem::path& directory,
+                                const std::vector<std::string>& args, int errorFd);
 // Waits for a started process; the status as runRingfold gives it.
 int waitForEnd(pid_t pid);
 
