@@ -1,6 +1,8 @@
 #include "converter/command_line_run.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "converter/command_line.h"
 #include "converter/conversion.h"
 #include "converter/dialogue.h"
+#include "converter/limits.h"
 #include "converter/refusal.h"
 #include "converter/series_preparation.h"
 #include "converter/title_count.h"
@@ -137,7 +140,8 @@ std::int32_t countTableTitles(const std::string& name) {
   }
   TableBytes bytes(name);
   RecordReader lines(bytes);
-  return countTitles(lines);
+  // Beyond the limit any count is refused alike.
+  return static_cast<std::int32_t>(std::min<std::int64_t>(countTitles(lines), MaxColumns + 1));
 }
 
 std::string convertedWords(const CommandLineOptions& options, const ConversionSummary& summary,

@@ -6,11 +6,10 @@
 
 namespace ringfold {
 
-// The number of titles on the title line (the first line that holds anything but blanks), as
-// the free-form read of the title line takes them: blanks, tabs and one comma separate; a
-// quoted title is one title, its blanks and line ends included; a comma with nothing before it
-// is an empty title; r*title counts r; a slash ends the line. 0 for a source without such a
-// line. Counts beyond MaxColumns + 1 are held there, since no table takes them.
-std::int32_t countTitles(RecordReader& lines);
+// The number of titles on the title line (the first line that holds a value), counted by the
+// same scan that reads and checks the title line: a quoted title is one title, r*title counts
+// r, a slash ends the line. 0 for a source without such a line. Where the first title is empty
+// or blank the count is 1: the table is refused for that title whatever its count.
+std::int64_t countTitles(RecordReader& lines);
 
 }  // namespace ringfold

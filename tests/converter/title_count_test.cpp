@@ -1,10 +1,11 @@
 // The number of columns that the command line takes from a table's title line when --columns is
-// not given: the titles as the free-form read of the title line would take them.
+// not given: the titles as the checked read of the title line takes them.
 
 #include "converter/title_count.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/memory_io.h"
@@ -15,7 +16,7 @@ namespace {
 struct TitleLineCase {
   const char* what;
   const char* file;
-  int titles;
+  std::int64_t titles;
 };
 
 class TitleCount : public testing::TestWithParam<TitleLineCase> {};
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleLineCase{"blanks and one comma are one separator", "Year , A ,B\n", 3},
         TitleLineCase{"a comma after the last title only separates", "Year,A,B,\n", 3},
         TitleLineCase{"a comma with nothing before it is an empty title", "Year,,B\n", 3},
-        TitleLineCase{"a leading comma is an empty title", ",A\n", 2},
+        TitleLineCase{"an empty first title counts 1: it is refused whatever the count", ",A\n", 1},
         TitleLineCase{"a slash ends the line", "Year A / B C\n", 2},
         TitleLineCase{"a repeat form counts its repeats", "Year 3*A\n", 4},
         TitleLineCase{"an asterisk after letters is no repeat form", "Year A*3\n", 2},
@@ -50,15 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         TitleLineCase{"no final line feed", "Year\tA\tB", 3}, TitleLineCase{"an empty file", "", 0},
         TitleLineCase{"blank lines only", "\n \n\t\n", 0},
         TitleLineCase{"a quote never closed is one title", "Year 'A B\n1 2\n", 2},
-        TitleLineCase{"a repeat count beyond any table is held at 501", "Year 99999999999*A\n",
-                      501}));
+        TitleLineCase{"a repeat count is held at the largest 32-bit integer",
+                      "Year 99999999999*A\n", 2147483648}));
 
-TEST(TitleCount, IsHeldJustBeyondTheLimitOfColumns) {
+TEST(TitleCount, CountsBeyondTheLimitOfColumns) {
   std::string line = "Year";
   for (int j = 0; j < 2000; ++j) line += "\tT" + std::to_string(j);
   testsupport::MemoryByteSource bytes(line + "\n");
   RecordReader lines(bytes);
-  EXPECT_EQ(countTitles(lines), 501);
+  EXPECT_EQ(countTitles(lines), 2001);
 }
 
 }  // namespace

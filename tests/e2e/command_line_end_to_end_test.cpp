@@ -246,14 +246,41 @@ TEST(CommandLine, TheOutputNeverReplacesItsOwnTable) {
   }
 }
 
+// Given or counted, a column count beyond the limit is refused before anything is written.
 TEST(CommandLine, ARefusalOfTheLimitsKeepsTheOldFile) {
   WorkDirectory work;
   work.write("a.txt", SiteTable);
   work.write("a.txt_dec", OldDecadalFile);
-  const ProgramRun run = runRingfold(work.path(), {"-c", "501", "a.txt"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "a.txt: column file exceeds the limit of 500 columns\n");
+  std::string wide = "Year";
+  for (int j = 1; j < 2000; ++j) wide += "\tT" + std::to_string(j);
+  work.write("wide.txt", wide + "\n");
+  work.write("wide.txt_dec", OldDecadalFile);
+  const ProgramRun given = runRingfold(work.path(), {"-c", "501", "a.txt"});
+  EXPECT_EQ(given.status, 1);
+  EXPECT_EQ(given.err, "a.txt: column file exceeds the limit of 500 columns\n");
+  const ProgramRun counted = runRingfold(work.path(), {"wide.txt"});
+  EXPECT_EQ(counted.status, 1);
+  EXPECT_EQ(counted.err, "wide.txt: column file exceeds the limit of 500 columns\n");
   EXPECT_EQ(work.read("a.txt_dec"), OldDecadalFile);
+  EXPECT_EQ(work.read("wide.txt_dec"), OldDecadalFile);
+}
+
+// The checks of every line read name the line and the column; the report shows them without
+// the stars of the console line.
+TEST(CommandLine, RefusalsOfTheLineChecksAreReportedInTheConvertersWords) {
+  WorkDirectory work;
+  work.write("short.txt", "Year\tA\tB\tC\n1967\t1\t2\t3\n1968\t1\t2\n");
+  work.write("word.txt", "Year\tA\n1967\t1\n1968\tabc\n");
+  work.write("given.txt", SiteTable);
+  const ProgramRun run = runRingfold(work.path(), {"short.txt", "word.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "short.txt: line 3: 4 values expected, 3 found\n"
+            "word.txt: line 3, column 2 is not a number\n");
+  const ProgramRun tooFew = runRingfold(work.path(), {"-c", "3", "given.txt"});
+  EXPECT_EQ(tooFew.status, 1);
+  EXPECT_EQ(tooFew.err, "given.txt: line 1: 3 titles expected, 4 found\n");
+  EXPECT_EQ(work.files().size(), 3u);
 }
 
 TEST(CommandLine, UsageErrorsShowTheMessageAndTheUsageLine) {
