@@ -162,6 +162,19 @@ std::string convertedWords(const CommandLineOptions& options, const ConversionSu
   return words + " -> " + (options.output == "-" ? std::string("standard output") : outputName);
 }
 
+// A table refused, or failed on input or output: the refusal in the converter's words, or the
+// failure, naming the decadal file when the failure was its own.
+TableReport reportOfEnd(const RunEnd& end, const CommandLineOptions& options,
+                        const std::string& outputName) {
+  if (end.isRefusal()) return {TableOutcome::Refused, refusalWords(end.refusalMessage())};
+  std::string words = end.kind() == RunEnd::Kind::FatalReport ? failureWords(end.failure())
+                                                              : std::string("ended early");
+  if (end.unit() == DecadalFileUnit) {
+    words = (options.output == "-" ? std::string("standard output") : outputName) + ": " + words;
+  }
+  return {TableOutcome::Failed, std::move(words)};
+}
+
 TableReport convertTable(const CommandLineOptions& options, const std::string& table,
                          std::ostream& standardOutput) {
   // No dialogue: the console takes nothing and shows nothing; the report says what happened.
@@ -174,7 +187,7 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
   StagedFile staged;
   std::optional<RunEnd> end;
   ConversionSummary summary;
-  session.run([&](IoSession& io) {
+  const int status = session.run([&](IoSession& io) {
     try {
       io.openForReading(ColumnFileUnit, tableName);
       RunSettings settings;
@@ -215,22 +228,12 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
   });
   staged.discard();  // the channels are closed now: a refused or failed table leaves nothing
 
-  TableReport report;
-  if (!end) {
-    report.line = convertedWords(options, summary, outputName);
-  } else if (end->isRefusal()) {
-    report.outcome = TableOutcome::Refused;
-    report.line = refusalWords(end->refusalMessage());
-  } else {
-    report.outcome = TableOutcome::Failed;
-    report.line = end->kind() == RunEnd::Kind::FatalReport ? failureWords(end->failure())
-                                                           : std::string("ended early");
-    if (end->unit() == DecadalFileUnit) {
-      report.line = (options.output == "-" ? std::string("standard output") : outputName) + ": " +
-                    report.line;
-    }
+  if (end) return reportOfEnd(*end, options, outputName);
+  if (status != 0) {
+    // Only memory that the system would not give ends a run outside the conversion's own ends.
+    return {TableOutcome::Failed, failureWords(conditions::bufferAllocationFailed())};
   }
-  return report;
+  return {TableOutcome::Converted, convertedWords(options, summary, outputName)};
 }
 
 }  // namespace
