@@ -392,14 +392,15 @@ std::vector<std::string> namesIn(const fs::path& directory) {
 // before that is tried again.
 TEST(CommandLine, AnInterruptedRunLeavesTheOldFileAndNoStagedFile) {
   WorkDirectory work;
+  const WorkDirectory streams;
   const std::string table = largeTable();
   work.write("big.txt", table);
   for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
     bool interrupted = false;
     for (int attempt = 0; attempt < 20 && !interrupted; ++attempt) {
       work.write("big.txt_dec", OldDecadalFile);
-      const pid_t pid = startRingfold(work.path(), {"big.txt"}, work.path() / "../cli-out",
-                                      work.path() / "../cli-err");
+      const pid_t pid =
+          startRingfold(work.path(), {"big.txt"}, streams.path() / "out", streams.path() / "err");
       const std::string stagedPrefix = "big.txt_dec.ringfold-" + std::to_string(pid) + "-";
       bool sent = false;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
