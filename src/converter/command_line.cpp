@@ -6,7 +6,6 @@
 #include <limits>
 #include <string_view>
 
-#include "converter/limits.h"
 #include "ringfold_version.h"
 #include "textio/value_conversions.h"
 
