@@ -164,6 +164,12 @@ TEST(CommandLine, OutputDashWritesTheDecadalFileToStandardOutput) {
   EXPECT_EQ(run.out, SiteRecords);
   EXPECT_EQ(run.err, "a.txt: 3 series, 1967-1971 -> standard output\n");
   EXPECT_EQ(work.files(), (std::map<std::string, std::string>{{"a.txt", SiteTable}}));
+
+  work.write("b.txt", GapTable);
+  const ProgramRun refused = runRingfold(work.path(), {"-o", "-", "b.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "b.txt: years of column A do not step by one\n");
 }
 
 TEST(CommandLine, OutputNamesTheDecadalFile) {
