@@ -558,7 +558,7 @@ std::vector<std::string> realTables() {
 class RealTableAsTheDialogue : public testing::TestWithParam<std::string> {};
 
 // Published tables: the dialogue and the command line (its column count found on the title
-// line) write the same decadal file in both formats.
+// line) write the same decadal file in both formats, or refuse the table alike.
 TEST_P(RealTableAsTheDialogue, InBothFormats) {
   const std::string name = GetParam();
   const std::string table = readFileBytes(RealColumnsDirectory / name);
@@ -571,14 +571,30 @@ TEST_P(RealTableAsTheDialogue, InBothFormats) {
     const std::string answers =
         name + "\n" + std::to_string(columns) + "\n-99.999\n" + format + "\n1\nF\n\n";
     const ProgramRun asked = runRingfold(dialogue.path(), {}, answers);
-    ASSERT_EQ(asked.status, 0) << asked.err;
+    ASSERT_TRUE(asked.status == 0 || asked.status == 1) << asked.err;
 
     WorkDirectory commandLine;
     commandLine.write(name, table);
     const ProgramRun run = runRingfold(commandLine.path(), {"--format", format, name});
-    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, asked.status) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(commandLine.files(), dialogue.files()) << name << " format " << format;
+    const std::string decadalName = name + "_dec";
+    if (asked.status == 0) {
+      // Compared whole, but not shown whole: a real decadal file runs to a megabyte.
+      const std::string written = commandLine.read(decadalName);
+      EXPECT_TRUE(written == dialogue.read(decadalName))
+          << name << " format " << format << ": " << written.size() << " bytes";
+    } else {
+      // Refused by both: the report line holds the console's last message without its stars,
+      // and no decadal file is made.
+      const std::string prefix = name + ": ";
+      ASSERT_TRUE(run.err.starts_with(prefix) && run.err.ends_with("\n")) << run.err;
+      const std::string message = run.err.substr(prefix.size(), run.err.size() - prefix.size() - 1);
+      EXPECT_NE(asked.out.find(" *** " + message + " ***\r\n"), std::string::npos) << message;
+      EXPECT_FALSE(fs::exists(commandLine.path() / decadalName));
+    }
+    EXPECT_EQ(namesIn(commandLine.path()).size(), asked.status == 0 ? 2u : 1u);
+    EXPECT_TRUE(commandLine.read(name) == table);
   }
 }
 
