@@ -502,6 +502,13 @@ std::vector<std::string> convertingCases() {
   return names;
 }
 
+std::vector<std::string> namesOf(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (const auto& entry : files) names.push_back(entry.first);
+  return names;
+}
+
 class SameFileAsTheDialogue : public testing::TestWithParam<std::string> {};
 
 // Every end-to-end case that converts, given to the command line with the same answers, leaves
@@ -535,7 +542,13 @@ TEST_P(SameFileAsTheDialogue, ForTheSameAnswers) {
       }
     }
   }
-  EXPECT_EQ(work.files(), expected);
+  const std::map<std::string, std::string> files = work.files();
+  EXPECT_EQ(namesOf(files), namesOf(expected));
+  for (const auto& [name, bytes] : expected) {
+    const auto found = files.find(name);
+    // Compared whole, but not shown whole: some cases hold tables of 8000 rows.
+    EXPECT_TRUE(found != files.end() && found->second == bytes) << name << " differs";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameFileAsTheDialogue, testing::ValuesIn(convertingCases()),
