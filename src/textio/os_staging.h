@@ -6,9 +6,13 @@ namespace ringfold::os {
 
 // The system services that writing a file beside its final name needs, and the few process
 // services of the command line: one implementation per system, chosen by the build. Every file
-// operation returns 0 on success or the system's failure code (errno); nothing here reports.
+// operation returns 0 on success or the system's failure code (errno, or the Windows error
+// code); nothing here reports.
 
-// Creates the empty file `name`, failing with EEXIST when anything of that name exists, and
+// True for the failure code of createStaged that says the name is taken.
+bool meansAlreadyExists(int code);
+
+// Creates the empty file `name`, failing when anything of that name exists, and
 // makes it the file that an interruption removes (see installInterruptCleanup), both in one
 // step that no interruption divides.
 int createStaged(const std::string& name);

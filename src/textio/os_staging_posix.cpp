@@ -68,6 +68,10 @@ class InterruptionsHeld {
 
 }  // namespace
 
+bool meansAlreadyExists(int code) {
+  return code == EEXIST;
+}
+
 int createStaged(const std::string& name) {
   const InterruptionsHeld held;
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,7 +1,5 @@
 #include "textio/staged_file.h"
 
-#include <cerrno>
-
 #include "textio/os_staging.h"
 
 namespace ringfold {
@@ -16,17 +14,18 @@ int StagedFile::create(const std::string& finalName) {
   discard();
   // Beside the final name, so that the rename stays within one directory and one file system.
   const std::string stem = finalName + ".ringfold-" + std::to_string(os::processId()) + "-";
+  int error = 0;
   for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
     std::string name = stem + std::to_string(attempt);
-    const int error = os::createStaged(name);
+    error = os::createStaged(name);
     if (error == 0) {
       finalName_ = finalName;
       stagedName_ = std::move(name);
       return 0;
     }
-    if (error != EEXIST) return error;
+    if (!os::meansAlreadyExists(error)) return error;
   }
-  return EEXIST;
+  return error;
 }
 
 int StagedFile::commit() {
