@@ -1,12 +1,16 @@
-// The command line run as the built program: whole console, error stream, exit status and the
-// files left afterwards, byte for byte. The decadal bytes below are worked out by hand from the
-// record layouts (identifier in 8 columns, year in 4, values in thousandths in 6 columns, the
-// stop value -9999, CR LF), like those of the end-to-end case folders.
+// The command line run as the built program, started the POSIX way (signals and a
+// pseudo-terminal included): whole console, error stream, exit status and the files left
+// afterwards, byte for byte. The decadal bytes below are worked out by hand from the record
+// layouts (identifier in 8 columns, year in 4, values in thousandths in 6 columns, the stop value
+// -9999, CR LF), like those of the end-to-end case folders.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -25,15 +30,91 @@
 
 #include "support/in_process_run.h"
 #include "support/memory_io.h"
-#include "support/program_run.h"
 #include "textio/free_form_read.h"
 #include "textio/record_reader.h"
 #include "textio/value_conversions.h"
+
+extern char** environ;
 
 namespace ringfold::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = 0;  // the exit status as the shell sees it; 1000 + n after signal n
+  std::string out;
+  std::string err;
+};
+
+// `err` names the file of standard error, unless `errorFd` is an open descriptor for it.
+pid_t spawnIn(const fs::path& directory, const std::vector<std::string>& args,
+              const fs::path& input, const fs::path& out, const fs::path& err, int errorFd = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (errorFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  std::vector<std::string> argv0{"ringfold"};
+  argv0.insert(argv0.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(argv0.size() + 1);
+  for (std::string& arg : argv0) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const fs::path previous = fs::current_path();
+  fs::current_path(directory);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, RINGFOLD_BINARY, &actions, nullptr, argv.data(), environ);
+  fs::current_path(previous);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " RINGFOLD_BINARY);
+  return pid;
+}
+
+// Waits for a started process; its exit status as the shell sees it, 1000 + n after signal n.
+int waitForEnd(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// Starts ringfold with `args` in `directory`, standard input empty, standard output and error
+// into the given files; returns its process id.
+pid_t startRingfold(const fs::path& directory, const std::vector<std::string>& args,
+                    const fs::path& out, const fs::path& err) {
+  return spawnIn(directory, args, "/dev/null", out, err);
+}
+
+// Starts ringfold with standard input and output on /dev/null and standard error on the open
+// descriptor `errorFd` (a terminal, say).
+pid_t startRingfoldWithErrorsOn(const fs::path& directory, const std::vector<std::string>& args,
+                                int errorFd) {
+  return spawnIn(directory, args, "/dev/null", "/dev/null", {}, errorFd);
+}
+
+// Runs ringfold with `args` (without the program name) in `directory`, standard input from
+// `input`, and waits for its end.
+ProgramRun runRingfold(const fs::path& directory, const std::vector<std::string>& args,
+                       const std::string& input = {}) {
+  static int runs = 0;
+  const fs::path streams =
+      fs::temp_directory_path() /
+      ("ringfold-streams-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
+  fs::create_directories(streams);
+  writeFileBytes(streams / "in", input);
+  ProgramRun run;
+  run.status =
+      waitForEnd(spawnIn(directory, args, streams / "in", streams / "out", streams / "err"));
+  run.out = readFileBytes(streams / "out");
+  run.err = readFileBytes(streams / "err");
+  fs::remove_all(streams);
+  return run;
+}
 
 const fs::path CasesDirectory = fs::path(RINGFOLD_SOURCE_DIR) / "tests" / "e2e" / "cases";
 const fs::path RealColumnsDirectory = fs::path(RINGFOLD_REAL_DATA_DIR) / "columns";
