@@ -1,6 +1,7 @@
 #include "converter/column_file_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "converter/dialogue.h"
@@ -45,7 +46,6 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
           endWithReadError(io);
         case ReadOutcome::EndOfFile:
           table.rowCount = MaxSeriesLength;
-          table.valueRowsAsRead = true;
           return;
       }
     }
@@ -57,7 +57,6 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
         endWithReadError(io);
       case ReadOutcome::EndOfFile:
         table.rowCount = i - 1;
-        table.valueRowsAsRead = true;
         return;
     }
     float smallest = table.smallestValue;
@@ -65,9 +64,12 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       const float v = row[static_cast<std::size_t>(j)];
       if (v == pad) continue;
       if (v < smallest) smallest = v;
-      const auto column = static_cast<std::size_t>(j - 1);
-      if (table.firstValueRow[column] == 0) table.firstValueRow[column] = i;
-      table.lastValueRow[column] = i;
+      ColumnTable::ColumnValues& column = table.columnValues[static_cast<std::size_t>(j - 1)];
+      if (column.firstRow == 0) column.firstRow = i;
+      column.lastRow = i;
+      ++column.count;
+      if (v < column.smallest) column.smallest = v;
+      if (v > column.largest || std::isnan(v)) column.largest = v;
     }
     table.smallestValue = smallest;
   }

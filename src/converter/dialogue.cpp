@@ -1,9 +1,11 @@
 #include "converter/dialogue.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "textio/free_form_line.h"
+#include "textio/output_fields.h"
 #include "textio/record_layout.h"
 
 namespace ringfold {
@@ -88,6 +90,11 @@ constexpr LayoutStep ScalingFactorAdded[] = {blanks(1),        literal(" Scaling
                                              recordEnd(),      literal("  to each series")};
 
 constexpr std::string_view Rule = " ================================";
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
 
 void show(RecordSink& console, RecordLayout steps) {
   writeLayout(console, steps, {});
@@ -184,10 +191,46 @@ void showMessage(RecordSink& console, std::string_view message) {
 }
 
 std::string yearsDoNotStepMessage(std::string_view title) {
-  const std::size_t end = title.find_last_not_of(' ');
   std::string message = " *** years of column ";
-  message.append(title.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  message.append(withoutTrailingBlanks(title));
   message += " do not step by one ***";
+  return message;
+}
+
+std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier) {
+  std::string message = " *** columns ";
+  message += std::to_string(firstColumn);
+  message += " and ";
+  message += std::to_string(secondColumn);
+  message += " have the same title ";
+  message.append(withoutTrailingBlanks(identifier));
+  message += " ***";
+  return message;
+}
+
+std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
+                                   std::string_view record) {
+  std::string message = " *** column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ", year ";
+  message += std::to_string(year);
+  message += ": ";
+  // The sign as a free-form line shows it, and also on an infinity or a not-a-number; a zero
+  // shows none.
+  if (std::signbit(value) && value != 0.0f) message += '-';
+  message += freeFormMagnitude(value);
+  message += " does not fit ";
+  message.append(record);
+  message += " ***";
+  return message;
+}
+
+std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year) {
+  std::string message = " *** column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ": year ";
+  message += std::to_string(year);
+  message += " does not fit a decadal record ***";
   return message;
 }
 
