@@ -115,8 +115,7 @@ ExpectedSeries expectedSeries(const ColumnTable& table, DecadalKind kind) {
     for (std::size_t row = firstRow; row < endRow; ++row) {
       one.values.push_back(expectedFieldValue(table.thousandths[c][row], kind));
     }
-    one.identifier = expectedIdentifier(table.titles[c], one.firstYear,
-                                        static_cast<std::int64_t>(one.values.size()), kind);
+    one.identifier = expectedIdentifier(table.titles[c], one.firstYear, kind);
     expected.series.push_back(std::move(one));
     expected.columns.push_back(c);
   }

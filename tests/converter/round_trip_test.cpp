@@ -201,8 +201,7 @@ std::vector<DecadalSeries> expectedSeries(const GeneratedTable& table, DecadalKi
     for (auto cell = first; cell != last; ++cell) {
       one.values.push_back(expectedFieldValue(*thousandthsOf(*cell), kind));
     }
-    one.identifier = expectedIdentifier(column.title, one.firstYear,
-                                        static_cast<std::int64_t>(one.values.size()), kind);
+    one.identifier = expectedIdentifier(column.title, one.firstYear, kind);
     series.push_back(std::move(one));
   }
   return series;
