@@ -3,9 +3,10 @@
 // value -99.999, the factor 1, T should the negative-values question come, then Return.
 //
 // Checked after every run: the exit status is one of the three a run can give; the column file
-// keeps its bytes; a decadal file that existed before the run keeps its old bytes after every end
-// that writes nothing (the read-error end, the limit ends, the fatal report at the title line);
-// and the error stream holds nothing but what that end writes.
+// keeps its bytes; a decadal file that existed before the run keeps its old bytes after every
+// refusal and after the fatal report at the title line, and holds only this run's records, none
+// of them with asterisks, after a normal end; and the error stream holds nothing but what that
+// end writes.
 
 #include <array>
 #include <cstddef>
@@ -49,6 +50,13 @@ std::string messageLine(std::string_view message) {
   return line;
 }
 
+// The decadal records: the file without its "Scaled values +" line, when it has one.
+std::string_view recordsAfterScaledValuesLine(std::string_view decadal) {
+  if (!decadal.starts_with(" Scaled values +")) return decadal;
+  const std::size_t end = decadal.find('\n');
+  return end == std::string_view::npos ? std::string_view() : decadal.substr(end + 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,16 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
       RINGFOLD_FUZZ_CHECK(endsWith(console, messageLine(ringfold::PauseMessage)), console);
+      RINGFOLD_FUZZ_CHECK(decadal != OldDecadalBytes, "old decadal file left after a normal end");
+      // Only the amount of the "Scaled values +" line may be too wide for its field.
+      RINGFOLD_FUZZ_CHECK(recordsAfterScaledValuesLine(decadal).find('*') == std::string::npos,
+                          decadal);
       break;
-    case 1: {
+    case 1:
+      // Every refusal comes before anything is written.
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
       RINGFOLD_FUZZ_CHECK(endsWith(console, " ***\r\n"), console);
-      const bool wroteNothing = endsWith(console, messageLine(ringfold::messages::ReadError)) ||
-                                endsWith(console, messageLine(ringfold::messages::TooManyRows)) ||
-                                endsWith(console, messageLine(ringfold::messages::TooManyColumns));
-      if (wroteNothing) RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
+      RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
       break;
-    }
     default:
       // The only fatal end these answers leave: the column file ends before its titles do.
       RINGFOLD_FUZZ_CHECK(errors ==
