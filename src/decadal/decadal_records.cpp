@@ -69,7 +69,8 @@ void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVarian
 }
 
 void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant variant,
-                      std::int32_t recordYear, const std::array<IndexPair, ValuesPerRecord>& pairs) {
+                      std::int32_t recordYear,
+                      const std::array<IndexPair, ValuesPerRecord>& pairs) {
   const std::array<char, 8> identifier = indexIdentifier(title, variant.identifierWidth);
   char record[10 + (IndexValueWidth + IndexDepthWidth) * ValuesPerRecord];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);

@@ -247,7 +247,8 @@ std::optional<ExpectedRefusal> expectedRefusal(const ColumnTable& table,
     for (std::size_t k = 0; k < one.values.size(); ++k) {
       if (one.values[k] != AsteriskValue) continue;
       return ExpectedRefusal{" *** column " + table.titles[expected.columns[s]] + ", year " +
-                                 std::to_string(one.firstYear + static_cast<std::int64_t>(k)) + ": ",
+                                 std::to_string(one.firstYear + static_cast<std::int64_t>(k)) +
+                                 ": ",
                              " does not fit " + record + " ***\r\n"};
     }
   }

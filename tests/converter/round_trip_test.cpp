@@ -181,9 +181,10 @@ GeneratedTable generateTable(Dice& dice, int scenario) {
     // Titles differ in their first four characters, so that no two series share an identifier
     // in any record variant.
     std::string text = title(dice);
-    while (std::any_of(table.columns.begin(), table.columns.end(), [&](const GeneratedColumn& other) {
-      return other.title.substr(0, 4) == text.substr(0, 4);
-    })) {
+    while (
+        std::any_of(table.columns.begin(), table.columns.end(), [&](const GeneratedColumn& other) {
+          return other.title.substr(0, 4) == text.substr(0, 4);
+        })) {
       text = title(dice);
     }
     GeneratedColumn column{text, std::vector<std::string>(table.rowCount, table.padCell)};
@@ -217,7 +218,8 @@ std::vector<DecadalSeries> expectedSeries(const GeneratedTable& table, DecadalKi
     one.firstYear = table.firstYear + (first - column.cells.begin());
     for (auto cell = first; cell != last; ++cell) {
       const bool missing = kind == DecadalKind::Index && !isValue(*cell);
-      one.values.push_back(missing ? MissingValue : expectedFieldValue(*thousandthsOf(*cell), kind));
+      one.values.push_back(missing ? MissingValue
+                                   : expectedFieldValue(*thousandthsOf(*cell), kind));
     }
     one.identifier = expectedIdentifier(column.title, one.firstYear, kind);
     series.push_back(std::move(one));
@@ -237,15 +239,17 @@ struct ExpectedRefusal {
 std::optional<ExpectedRefusal> expectedRefusal(const GeneratedTable& table, DecadalKind kind) {
   const std::string record = kind == DecadalKind::Index ? "an index record" : "an increment record";
   for (const DecadalSeries& one : expectedSeries(table, kind)) {
-    const auto column = std::find_if(
-        table.columns.begin(), table.columns.end(),
-        [&](const GeneratedColumn& c) { return expectedIdentifier(c.title, one.firstYear, kind) == one.identifier; });
+    const auto column =
+        std::find_if(table.columns.begin(), table.columns.end(), [&](const GeneratedColumn& c) {
+          return expectedIdentifier(c.title, one.firstYear, kind) == one.identifier;
+        });
     for (std::size_t k = 0; k < one.values.size(); ++k) {
       if (one.values[k] != AsteriskValue) continue;
       const std::string start = " *** column " + column->title + ", year " +
                                 std::to_string(one.firstYear + static_cast<std::int64_t>(k)) + ": ";
       const bool pad = kind == DecadalKind::Increment;  // only a pad cell is too wide there
-      return ExpectedRefusal{pad ? start + "-999.900" : start, " does not fit " + record + " ***\r\n"};
+      return ExpectedRefusal{pad ? start + "-999.900" : start,
+                             " does not fit " + record + " ***\r\n"};
     }
   }
   return std::nullopt;

@@ -72,7 +72,8 @@ TEST(DecadalFileReader, ReadsWellFormedFiles) {
        "A     1967" + fillers(7) + "   1  1" + fillers(1) + "   2  1\r\n" + "A     1970" +
            "   3  1" + fillers(9) + "\r\n" + "B     1968" + fillers(8) + "   4  1" + fillers(1) +
            "\r\n" + "B     1970" + fillers(2) + "   5  1" + fillers(7) + "\r\n",
-       {{"A     ", 1967, {1, MissingValue, 2, 3}}, {"B     ", 1968, {4, MissingValue, MissingValue, MissingValue, 5}}}},
+       {{"A     ", 1967, {1, MissingValue, 2, 3}},
+        {"B     ", 1968, {4, MissingValue, MissingValue, MissingValue, 5}}}},
       {"an empty file", increment, "", {}},
       {"increment, an identifier ending in a minus sign",
        increment,
