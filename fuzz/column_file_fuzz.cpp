@@ -4,9 +4,10 @@
 //
 // Checked after every run: the exit status is one of the three a run can give; the column file
 // keeps its bytes; a decadal file that existed before the run keeps its old bytes after every
-// refusal and after the fatal report at the title line, and holds only this run's records, none
-// of them with asterisks, after a normal end; and the error stream holds nothing but what that
-// end writes.
+// refusal (the checks of the title line, of every row and of the series, the read-error end,
+// the limits) and after the fatal report at the title line, and holds only this run's records,
+// none of them with asterisks, after a normal end; and the error stream holds nothing but what
+// that end writes.
 
 #include <array>
 #include <cstddef>

@@ -91,11 +91,6 @@ constexpr LayoutStep ScalingFactorAdded[] = {blanks(1),        literal(" Scaling
 
 constexpr std::string_view Rule = " ================================";
 
-std::string_view withoutTrailingBlanks(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
-}
-
 void show(RecordSink& console, RecordLayout steps) {
   writeLayout(console, steps, {});
 }
@@ -190,6 +185,15 @@ void showMessage(RecordSink& console, std::string_view message) {
   showText(console, message);
 }
 
+namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+}  // namespace
+
 std::string yearsDoNotStepMessage(std::string_view title) {
   std::string message = " *** years of column ";
   message.append(withoutTrailingBlanks(title));
@@ -198,11 +202,8 @@ std::string yearsDoNotStepMessage(std::string_view title) {
 }
 
 std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier) {
-  std::string message = " *** columns ";
-  message += std::to_string(firstColumn);
-  message += " and ";
-  message += std::to_string(secondColumn);
-  message += " have the same title ";
+  std::string message = " *** columns " + std::to_string(firstColumn) + " and " +
+                        std::to_string(secondColumn) + " have the same title ";
   message.append(withoutTrailingBlanks(identifier));
   message += " ***";
   return message;

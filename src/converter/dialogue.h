@@ -40,8 +40,8 @@ void showMessage(RecordSink& console, std::string_view message);
 // The messages below name a title without its trailing blanks.
 // " *** years of column TITLE do not step by one ***".
 std::string yearsDoNotStepMessage(std::string_view title);
-// " *** columns J and K have the same title TITLE ***": J and K count the year column as
-// column 1; TITLE is the identifier.
+// " *** columns J and K have the same title TITLE ***", J and K counted with the year column as
+// column 1, the identifier without trailing blanks.
 std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier);
 // " *** column TITLE, year Y: VALUE does not fit RECORD ***", RECORD being "an increment record"
 // or "an index record", VALUE the free form of the real without its leading blanks.

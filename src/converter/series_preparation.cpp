@@ -259,15 +259,17 @@ void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSe
     Written& each = written[static_cast<std::size_t>(j - 1)];
     each.length = kept.copy(each.chars.data(), each.chars.size());
   }
-  for (int j = 1; j <= columns; ++j) {
-    const Written& first = written[static_cast<std::size_t>(j - 1)];
-    if (first.length == 0) continue;
-    const std::string_view firstText(first.chars.data(), first.length);
-    for (int k = j + 1; k <= columns; ++k) {
-      const Written& second = written[static_cast<std::size_t>(k - 1)];
-      if (firstText == std::string_view(second.chars.data(), second.length)) {
+  // The first column that repeats the identifier of an earlier one ends the run, as the check
+  // of the title line does.
+  for (int k = 2; k <= columns; ++k) {
+    const Written& second = written[static_cast<std::size_t>(k - 1)];
+    if (second.length == 0) continue;
+    const std::string_view secondText(second.chars.data(), second.length);
+    for (int j = 1; j < k; ++j) {
+      const Written& first = written[static_cast<std::size_t>(j - 1)];
+      if (secondText == std::string_view(first.chars.data(), first.length)) {
         // Columns are counted with the year column as column 1.
-        refuse(io, sameTitleMessage(j + 1, k + 1, firstText));
+        refuse(io, sameTitleMessage(j + 1, k + 1, secondText));
       }
     }
   }

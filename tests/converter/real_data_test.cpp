@@ -231,10 +231,10 @@ struct ExpectedRefusal {
 std::optional<ExpectedRefusal> expectedRefusal(const ColumnTable& table,
                                                const ExpectedSeries& expected, DecadalKind kind) {
   const std::size_t count = expected.series.size();
-  for (std::size_t a = 0; a < count; ++a) {
-    const std::string first(trimmed(expected.series[a].identifier));
-    for (std::size_t b = a + 1; b < count; ++b) {
-      if (trimmed(expected.series[b].identifier) != first) continue;
+  for (std::size_t b = 1; b < count; ++b) {
+    const std::string first(trimmed(expected.series[b].identifier));
+    for (std::size_t a = 0; a < b; ++a) {
+      if (trimmed(expected.series[a].identifier) != first) continue;
       return ExpectedRefusal{" *** columns " + std::to_string(expected.columns[a] + 2) + " and " +
                                  std::to_string(expected.columns[b] + 2) + " have the same title " +
                                  first + " ***\r\n",
