@@ -9,6 +9,7 @@
 // none of them with asterisks, after a normal end; and the error stream holds nothing but what
 // that end writes.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,11 +52,24 @@ std::string messageLine(std::string_view message) {
   return line;
 }
 
-// The decadal records: the file without its "Scaled values +" line, when it has one.
-std::string_view recordsAfterScaledValuesLine(std::string_view decadal) {
-  if (!decadal.starts_with(" Scaled values +")) return decadal;
-  const std::size_t end = decadal.find('\n');
-  return end == std::string_view::npos ? std::string_view() : decadal.substr(end + 1);
+// True when a decadal record holds a field of asterisks: a value field (from column 13 of an
+// increment record, column 11 of an index record) or the year field, which always ends at column
+// 12 or 10 and takes four columns at least. The identifier before it is the user's title and may
+// hold asterisks of its own. A first "Scaled values +" line is not a record.
+bool hasAsteriskField(std::string_view decadal, bool index) {
+  const std::size_t head = index ? 10 : 12;
+  std::size_t start = decadal.starts_with(" Scaled values +") ? decadal.find('\n') : 0;
+  while (start != std::string_view::npos && start < decadal.size()) {
+    if (decadal[start] == '\n') ++start;
+    const std::size_t end = std::min(decadal.find('\n', start), decadal.size());
+    const std::string_view record = decadal.substr(start, end - start);
+    if (record.size() >= head && (record.substr(head - 4, 4) == "****" ||
+                                  record.substr(head).find('*') != std::string_view::npos)) {
+      return true;
+    }
+    start = end;
+  }
+  return false;
 }
 
 }  // namespace
@@ -86,9 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
       RINGFOLD_FUZZ_CHECK(endsWith(console, messageLine(ringfold::PauseMessage)), console);
       RINGFOLD_FUZZ_CHECK(decadal != OldDecadalBytes, "old decadal file left after a normal end");
-      // Only the amount of the "Scaled values +" line may be too wide for its field.
-      RINGFOLD_FUZZ_CHECK(recordsAfterScaledValuesLine(decadal).find('*') == std::string::npos,
-                          decadal);
+      RINGFOLD_FUZZ_CHECK(!hasAsteriskField(decadal, (control & 0x80) != 0), decadal);
       break;
     case 1:
       // Every refusal comes before anything is written.
