@@ -14,7 +14,7 @@ namespace {
 // The series that were written: the columns that hold a value, as the writing found them.
 void noteSeries(const ColumnTable& table, const RunSettings& settings, ConversionSummary& summary) {
   for (int j = 1; j < settings.columnCount; ++j) {
-    const ColumnRange range = findColumnRange(table, j, settings.padValue);
+    const ColumnRange range = findColumnRange(table, j);
     if (!range.found) continue;
     if (summary.seriesCount == 0 || range.firstYear < summary.firstYear) {
       summary.firstYear = range.firstYear;
@@ -35,7 +35,6 @@ ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
   }
   const auto table = std::make_unique<ColumnTable>();
   readColumnFile(io, settings, *table);
-  checkColumnYears(io, *table, settings);
   ConversionSummary summary;
   summary.negativeValues = table->smallestValue < 0.0f;
   summary.shift = prepareAndWriteSeries(io, *table, settings, decadalFile, negatives);

@@ -57,6 +57,9 @@ void convert(IoSession& io) {
 
   showSummary(console, settings.columnCount, converted.shift.shiftAnswer,
               converted.shift.shiftAmount);
+  // The decadal file is complete on disk before the wait: a user who closes the console there
+  // instead of pressing Return keeps it whole.
+  io.complete(DecadalFileUnit);
   io.pause(PauseMessage);
   io.close(ColumnFileUnit);
   io.close(DecadalFileUnit);
