@@ -151,7 +151,9 @@ std::string convertedWords(const CommandLineOptions& options, const ConversionSu
     words += ", " + std::to_string(summary.firstYear) + "-" + std::to_string(summary.lastYear);
   }
   if (summary.shift.shiftAnswer) {
-    constexpr LayoutStep Amount[] = {layout::fixedField(9, 6)};
+    // Six decimals, as the dialogue's summary shows the amount, in a field wide enough for any
+    // single-precision amount.
+    constexpr LayoutStep Amount[] = {layout::fixedField(48, 6)};
     TextSink amount;
     writeLayout(amount, Amount, {OutputValue::of(summary.shift.shiftAmount)});
     words += ", shifted by " + trimBlanks(amount.text);
