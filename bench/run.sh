@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of ringfold against the cost of reading the same file with cat.
 #
-#   bench/run.sh [--runs N]   full, medium and small tables (and ca667 when present), 7 runs
+#   bench/run.sh [--runs N]   full, medium and small tables and the real table ca667, 7 runs
 #   bench/run.sh --smoke      the small table only, one run, no warm-up (for CI)
 #
 # Inputs are generated into bench/data/ and reused while their md5 matches. The binary is
@@ -11,8 +11,8 @@ set -euo pipefail
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 DATA="$REPO/bench/data"
-GEN="$REPO/../shared/bench/gen_table.py"
-REAL="$REPO/../shared/data/real/columns/ca667.txt"
+GEN="$REPO/bench/gen_table.py"
+REAL="$REPO/tests/data/real/columns/ca667.txt"
 
 runs=7
 smoke=0
@@ -47,7 +47,7 @@ for entry in "${tables[@]}"; do
   fi
   inputs+=("$file:$columns")
 done
-if [[ $smoke -eq 0 && -f "$REAL" ]]; then
+if [[ $smoke -eq 0 ]]; then
   inputs+=("$REAL:311")
 fi
 

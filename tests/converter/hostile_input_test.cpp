@@ -22,11 +22,6 @@ std::string answers(int columns) {
   return "site.txt\n" + std::to_string(columns) + "\n-99.999\n1\n1\n\n";
 }
 
-bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 struct HostileCase {
   const char* what;
   std::string columnFile;
@@ -63,7 +58,7 @@ TEST(HostileColumnFiles, ConvertOrEndWithTheirMessage) {
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.errors, "") << c.what;
     if (c.status == 1) {
-      EXPECT_TRUE(endsWith(run.console, ReadErrorTail)) << c.what;
+      EXPECT_TRUE(run.console.ends_with(ReadErrorTail)) << c.what;
     }
     EXPECT_EQ(readFileBytes("site.txt_dec"), c.decadalFile) << c.what;
     EXPECT_EQ(readFileBytes("site.txt"), c.columnFile) << c.what;
@@ -132,7 +127,7 @@ TEST(LimitsOfTheTable, OneRowBeyondIsRefusedAndNothingWritten) {
   writeFileBytes("site.txt_dec", "old bytes\n");
   const auto run = runConverterWith(answers(500));
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(endsWith(run.console, " *** column file exceeds the limit of 8000 rows ***\r\n"));
+  EXPECT_TRUE(run.console.ends_with(" *** column file exceeds the limit of 8000 rows ***\r\n"));
   EXPECT_EQ(readFileBytes("site.txt_dec"), "old bytes\n");
 }
 
@@ -150,7 +145,7 @@ TEST(YearsCheck, HoldsAgainAfterAShiftOntoThePadValue) {
   testsupport::writeFileBytes("site.txt", "Year\tA\n1970\t2.0\n1966\t-2.9\n1971\t1.0\n");
   const auto run = testsupport::runConverterWith("site.txt\n2\n5\n1\n1\nT\n\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(endsWith(run.console, " *** years of column A do not step by one ***\r\n"));
+  EXPECT_TRUE(run.console.ends_with(" *** years of column A do not step by one ***\r\n"));
   EXPECT_EQ(testsupport::readFileBytes("site.txt_dec"), " Scaled values +  3.000000\r\n");
 }
 
