@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "converter/limits.h"
+#include "textio/invariant.h"
 
 namespace ringfold {
 
@@ -55,6 +56,7 @@ class ColumnTable {
 
   // The index value and the values of a row, in file order.
   std::span<float> row(int row) {
+    RINGFOLD_CHECK(row >= 1 && row <= MaxSeriesLength);
     return {cells_.get() + offset(row, 0), static_cast<std::size_t>(rowWidth_)};
   }
 

@@ -129,7 +129,7 @@ ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSe
     }
     trrw(table.title(j), range.firstYear, range.length,
          std::span<const float>(series.get(), static_cast<std::size_t>(count)), decadalFile,
-         writerCode(settings.outputKind));
+         settings.outputKind);
   }
   return shift;
 }

@@ -4,6 +4,7 @@
 
 #include "decadal/decadal_records.h"
 #include "decadal/scaled_integer.h"
+#include "textio/invariant.h"
 
 namespace ringfold {
 
@@ -78,14 +79,13 @@ void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::
 }  // namespace
 
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, RecordSink& decadalFile, std::string_view code) {
+          std::span<const float> values, RecordSink& decadalFile, OutputKind kind) {
+  RINGFOLD_CHECK(kind == OutputKind::Increment || kind == OutputKind::Index);
   if (length < 1) return;
-  // The caller keeps the length within the values it filled; never read beyond them.
-  if (static_cast<std::size_t>(length) > values.size()) {
-    length = static_cast<std::int32_t>(values.size());
-    if (length < 1) return;
-  }
-  if (code == "iw") {
+  // The caller fills as many values as the series has years; a shorter span would be read
+  // beyond its end.
+  RINGFOLD_CHECK(static_cast<std::size_t>(length) <= values.size());
+  if (kind == OutputKind::Index) {
     writeIndexSeries(identifier, firstYear, length, values, decadalFile);
   } else {
     writeIncrementSeries(identifier, firstYear, length, values, decadalFile);

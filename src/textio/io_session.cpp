@@ -3,6 +3,7 @@
 #include <new>
 
 #include "textio/free_form_line.h"
+#include "textio/invariant.h"
 #include "textio/value_conversions.h"
 
 namespace ringfold {
@@ -73,8 +74,11 @@ void IoSession::fail(IoStatement statement, int unit, IoFailure failure) {
 }
 
 FileChannel& IoSession::file(int unit) const {
-  // Callers name only channels they opened; an unknown channel is a programming error.
-  return *files_.at(static_cast<std::size_t>(unit));
+  // Callers name only channels they opened.
+  RINGFOLD_CHECK(unit >= 0 && unit <= MaxUnit);
+  const std::unique_ptr<FileChannel>& channel = files_[static_cast<std::size_t>(unit)];
+  RINGFOLD_CHECK(channel != nullptr);
+  return *channel;
 }
 
 RecordSink& IoSession::output(int unit) {
@@ -118,7 +122,8 @@ void IoSession::open(int unit, std::string_view name, FileChannel::Mode mode) {
   if (trimmed.find('\0') != std::string_view::npos) {
     fail(IoStatement::Open, unit, conditions::nameNotValid());
   }
-  auto& slot = files_.at(static_cast<std::size_t>(unit));
+  RINGFOLD_CHECK(unit >= 0 && unit <= MaxUnit);
+  auto& slot = files_[static_cast<std::size_t>(unit)];
   if (slot) slot->close(IoStatement::Close);
   slot.reset();
   slot = std::make_unique<FileChannel>(unit, std::string(trimmed), mode);
@@ -133,7 +138,8 @@ void IoSession::openForReplacing(int unit, std::string_view name) {
 }
 
 void IoSession::close(int unit) {
-  auto& slot = files_.at(static_cast<std::size_t>(unit));
+  RINGFOLD_CHECK(unit >= 0 && unit <= MaxUnit);
+  auto& slot = files_[static_cast<std::size_t>(unit)];
   if (!slot) return;
   std::unique_ptr<FileChannel> channel = std::move(slot);
   channel->close(IoStatement::Close);

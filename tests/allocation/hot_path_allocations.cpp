@@ -166,8 +166,10 @@ TEST(HotPathAllocations, WritingRecordsAllocatesNothing) {
            writeIndexRecord(sink, title, year, pairs);
          }
        }},
-      {"an increment series", [&] { trrw(title, 1003, SeriesLength, values, sink, "mw"); }},
-      {"an index series", [&] { trrw(title, 1003, SeriesLength, values, sink, "iw"); }},
+      {"an increment series",
+       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Increment); }},
+      {"an index series",
+       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Index); }},
   };
   for (const auto& [what, write] : cases) {
     write();  // warm-up
@@ -196,12 +198,13 @@ TEST(HotPathAllocations, FileChannelsAllocateNothingPerRowOrRecord) {
   const std::vector<float> values = seriesValues();
 
   ASSERT_EQ(io.readRealsWithBranches(12, row), ReadOutcome::Ok);
-  trrw("S1001   ", 1001, SeriesLength, values, io.output(13), "mw");
+  trrw("S1001   ", 1001, SeriesLength, values, io.output(13), OutputKind::Increment);
   int rowsRead = 1;
   const AllocationScope scope;
   while (io.readRealsWithBranches(12, row) == ReadOutcome::Ok) ++rowsRead;
-  for (const char* code : {"mw", "iw", "mw", "iw"}) {
-    trrw("S1001   ", 1001, SeriesLength, values, io.output(13), code);
+  for (const OutputKind kind :
+       {OutputKind::Increment, OutputKind::Index, OutputKind::Increment, OutputKind::Index}) {
+    trrw("S1001   ", 1001, SeriesLength, values, io.output(13), kind);
   }
   const auto made = scope.made();
   EXPECT_EQ(rowsRead, rowCount);

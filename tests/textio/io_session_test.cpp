@@ -249,5 +249,17 @@ TEST(IoSession, ReportClosesAndWritesOutChannelsFirst) {
   EXPECT_EQ(readFileBytes("out"), " kept\r\n");
 }
 
+TEST(IoSessionDeathTest, AChannelNeverOpenedOrOutOfRangeIsABug) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  IoSession io(in, out, err);
+  EXPECT_DEATH(io.output(13), "io_session\\.cpp:[0-9]+: check failed: channel != nullptr");
+  EXPECT_DEATH(io.readRealsWithBranches(12, {}), "check failed: channel != nullptr");
+  EXPECT_DEATH(io.close(IoSession::MaxUnit + 1), "check failed: unit >= 0 && unit <= MaxUnit");
+  EXPECT_DEATH(io.openForReading(-2, "x"), "check failed: unit >= 0 && unit <= MaxUnit");
+}
+
 }  // namespace
 }  // namespace ringfold
