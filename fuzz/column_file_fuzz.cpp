@@ -76,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: {
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
       RINGFOLD_FUZZ_CHECK(console.ends_with(" ***\r\n"), console);
-      const bool wroteNothing = console.ends_with(messageLine(ringfold::messages::ReadError)) ||
-                                console.ends_with(messageLine(ringfold::messages::TooManyRows)) ||
-                                console.ends_with(messageLine(ringfold::messages::TooManyColumns));
+      const bool wroteNothing =
+          console.ends_with(messageLine(ringfold::messages::ReadError)) ||
+          console.ends_with(messageLine(ringfold::messages::tooManyRows())) ||
+          console.ends_with(messageLine(ringfold::messages::tooManyColumns()));
       if (wroteNothing) RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
       break;
     }

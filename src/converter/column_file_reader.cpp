@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 
@@ -30,7 +31,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   const std::int32_t columnCount = settings.columnCount;
   const int itemsPerRow = std::max(columnCount, 1);
   const float pad = settings.padValue;
-  table.smallestValue = 9999.0f;
+  table.smallestValue = InitialSmallestValue;
   table.setColumnCount(columnCount);
   readTitleLine(io, columnCount, table);
 
@@ -40,7 +41,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
       switch (io.readRealsWithBranches(ColumnFileUnit, beyond)) {
         case ReadOutcome::Ok:
-          refuse(io, messages::TooManyRows);
+          refuse(io, messages::tooManyRows());
         case ReadOutcome::Error:
           endWithReadError(io);
         case ReadOutcome::EndOfFile:

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "converter/limits.h"
+#include "converter/constants.h"
 #include "textio/invariant.h"
 
 namespace ringfold {
@@ -31,7 +31,7 @@ class ColumnTable {
   Title indexTitle;
   std::array<Title, MaxColumns> titles;  // value column j at position j - 1
   std::int32_t rowCount = 0;
-  float smallestValue = 9999.0f;
+  float smallestValue = InitialSmallestValue;
 
   // The first and last row of each value column (at position j - 1) that holds a value other
   // than the pad value, noted while the file is read (0 for none). They hold only while the

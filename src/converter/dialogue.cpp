@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "converter/constants.h"
 #include "textio/free_form_line.h"
 #include "textio/record_layout.h"
 
@@ -182,6 +183,31 @@ void showSummary(RecordSink& console, std::int32_t columnCount, bool shifted, fl
 void showMessage(RecordSink& console, std::string_view message) {
   showText(console, message);
 }
+
+namespace messages {
+
+namespace {
+
+std::string limitMessage(int limit, std::string_view what) {
+  std::string message = " *** column file exceeds the limit of ";
+  message += std::to_string(limit);
+  message += ' ';
+  message.append(what);
+  message += " ***";
+  return message;
+}
+
+}  // namespace
+
+std::string tooManyColumns() {
+  return limitMessage(MaxColumns, "columns");
+}
+
+std::string tooManyRows() {
+  return limitMessage(MaxSeriesLength, "rows");
+}
+
+}  // namespace messages
 
 std::string yearsDoNotStepMessage(std::string_view title) {
   const std::size_t end = title.find_last_not_of(' ');

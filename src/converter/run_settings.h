@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "converter/limits.h"
+#include "converter/constants.h"
 #include "decadal/output_kind.h"
 
 namespace ringfold {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "decadal/scaled_integer.h"
