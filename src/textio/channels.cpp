@@ -15,7 +15,9 @@ void ConsoleChannel::deliverRecord(std::string_view chars, bool endRecord) {
   if (endRecord) output_.write(RecordEndBytes.data(), RecordEndBytes.size());
 }
 
-void ConsoleChannel::flush() { output_.flush(); }
+void ConsoleChannel::flush() {
+  output_.flush();
+}
 
 // One typed line at most per block, so that a read never waits for more than the user's Enter.
 // Everything written so far, the prompt left open included, is shown before the wait.

@@ -30,8 +30,9 @@ DecimalDigits decimalDigits(float value);
 // or the eighth when that lies beyond it; nothing is rounded when E + places < 0, nor for zero.
 void roundToPlaces(DecimalDigits& digits, int places);
 
-// Rounds at digit number `roundingDigit` (1 to 8, checked): a digit of 5 or more becomes 0 and carries one
-// into the digits before it; a carry out of the first digit gives 1000... and exponent + 1.
+// Rounds at digit number `roundingDigit` (1 to 8, checked): a digit of 5 or more becomes 0 and
+// carries one into the digits before it; a carry out of the first digit gives 1000... and
+// exponent + 1.
 void roundAtDigit(DecimalDigits& digits, int roundingDigit);
 
 }  // namespace ringfold
