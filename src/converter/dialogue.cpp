@@ -184,9 +184,12 @@ void showMessage(RecordSink& console, std::string_view message) {
   showText(console, message);
 }
 
-namespace messages {
-
 namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
 
 std::string limitMessage(int limit, std::string_view what) {
   std::string message = " *** column file exceeds the limit of ";
@@ -199,6 +202,8 @@ std::string limitMessage(int limit, std::string_view what) {
 
 }  // namespace
 
+namespace messages {
+
 std::string tooManyColumns() {
   return limitMessage(MaxColumns, "columns");
 }
@@ -210,10 +215,17 @@ std::string tooManyRows() {
 }  // namespace messages
 
 std::string yearsDoNotStepMessage(std::string_view title) {
-  const std::size_t end = title.find_last_not_of(' ');
   std::string message = " *** years of column ";
-  message.append(title.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  message.append(withoutTrailingBlanks(title));
   message += " do not step by one ***";
+  return message;
+}
+
+std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier) {
+  std::string message = " *** columns " + std::to_string(firstColumn) + " and " +
+                        std::to_string(secondColumn) + " have the same title ";
+  message.append(withoutTrailingBlanks(identifier));
+  message += " ***";
   return message;
 }
 

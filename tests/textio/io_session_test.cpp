@@ -189,7 +189,7 @@ TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
   EXPECT_EQ(atStop.status, -1);
   EXPECT_EQ(atStop.errors, "done\n? System Error:\n? " + full + "\n");
 
-  // While a report closes the channels: that failure first, then the report itself.
+  // While a report closes the channels: that failure is itself the report that ends the run.
   const SessionRun atReport = runSession("x\n", [](IoSession& io) {
     io.openForReplacing(13, "/dev/full");
     writeLine(io, 13, "x");
@@ -197,9 +197,7 @@ TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
     io.read(ConsoleUnit, std::array{ReadItem::integer(value)});
   });
   EXPECT_EQ(atReport.status, -1);
-  EXPECT_EQ(atReport.errors, "? System Error:\n? " + full + "\n" +
-                                 report("KELDRIX Runtime Error:",
-                                        "Illegal character in numeric input", "READ(UNIT=*,..."));
+  EXPECT_EQ(atReport.errors, "? System Error:\n? " + full + "\n");
 }
 
 TEST(IoSession, StopPauseAndConsoleReads) {
@@ -256,7 +254,7 @@ TEST(IoSessionDeathTest, AChannelNeverOpenedOrOutOfRangeIsABug) {
   std::ostringstream err;
   IoSession io(in, out, err);
   EXPECT_DEATH(io.output(13), "io_session\\.cpp:[0-9]+: check failed: channel != nullptr");
-  EXPECT_DEATH(io.readRealsWithBranches(12, {}), "check failed: channel != nullptr");
+  EXPECT_DEATH(io.readDataRow(12, {}), "check failed: channel != nullptr");
   EXPECT_DEATH(io.close(IoSession::MaxUnit + 1), "check failed: unit >= 0 && unit <= MaxUnit");
   EXPECT_DEATH(io.openForReading(-2, "x"), "check failed: unit >= 0 && unit <= MaxUnit");
 }
