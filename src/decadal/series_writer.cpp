@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "decadal/decadal_records.h"
 #include "decadal/scaled_integer.h"
 #include "textio/invariant.h"
+#include "textio/output_fields.h"
 
 namespace ringfold {
 
@@ -22,7 +22,13 @@ int decadePosition(std::int32_t year) {
   return (remainder < 0 ? remainder + 10 : remainder) + 1;
 }
 
-void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+bool isMissing(std::span<const bool> missing, std::int64_t position) {
+  const auto at = static_cast<std::size_t>(position);
+  return at < missing.size() && missing[at];
+}
+
+void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
+                          std::int32_t firstYear, std::int32_t length,
                           std::span<const float> values, RecordSink& file) {
   std::array<std::int32_t, ValuesPerRecord> fields{};
   std::int32_t year = firstYear;
@@ -43,7 +49,7 @@ void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear, s
           incrementValue(values[static_cast<std::size_t>(taken - 1)]);
     }
     writeIncrementRecord(
-        file, identifier, year,
+        file, identifier, variant, year,
         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
     if (ended) return;
     year = addYears(year, fieldCount);
@@ -51,8 +57,9 @@ void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear, s
   }
 }
 
-void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-                      std::span<const float> values, RecordSink& file) {
+void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::int32_t firstYear,
+                      std::int32_t length, std::span<const float> values,
+                      std::span<const bool> missing, RecordSink& file) {
   std::array<IndexPair, ValuesPerRecord> pairs{};
   std::int32_t year = firstYear;
   int startPair = decadePosition(firstYear);
@@ -66,10 +73,12 @@ void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::
         ended = true;
         break;
       }
+      // A year without a value keeps the filler with depth 0.
+      if (isMissing(missing, taken - 1)) continue;
       pairs[static_cast<std::size_t>(k - 1)] = {
           scaledInteger(values[static_cast<std::size_t>(taken - 1)]), 1};
     }
-    writeIndexRecord(file, identifier, year, pairs);
+    writeIndexRecord(file, identifier, variant, year, pairs);
     if (ended) return;
     year = addYears(year, 11 - startPair);
     startPair = 1;
@@ -78,18 +87,46 @@ void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::
 
 }  // namespace
 
-void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, RecordSink& decadalFile, OutputKind kind) {
+SeriesFormat seriesFormat(std::int32_t firstYear, OutputKind kind) {
   RINGFOLD_CHECK(kind == OutputKind::Increment || kind == OutputKind::Index);
+  const bool index = kind == OutputKind::Index;
+  return {index, index ? indexVariant(firstYear) : incrementVariant(firstYear)};
+}
+
+std::string seriesIdentifier(const SeriesFormat& format, std::string_view title) {
+  const int width = format.variant.identifierWidth;
+  const std::array<char, 8> identifier =
+      format.index ? indexIdentifier(title, width) : incrementIdentifier(title);
+  return {identifier.data(), static_cast<std::size_t>(width)};
+}
+
+bool valueFits(const SeriesFormat& format, float value) {
+  return format.index ? fitsIntegerField(scaledInteger(value), IndexValueWidth)
+                      : fitsIntegerField(incrementValue(value), IncrementValueWidth);
+}
+
+bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear) {
+  return fitsIntegerField(recordYear, format.variant.yearWidth);
+}
+
+void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+          std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
+          OutputKind kind) {
+  const SeriesFormat format = seriesFormat(firstYear, kind);
   if (length < 1) return;
   // The caller fills as many values as the series has years; a shorter span would be read
   // beyond its end.
   RINGFOLD_CHECK(static_cast<std::size_t>(length) <= values.size());
-  if (kind == OutputKind::Index) {
-    writeIndexSeries(identifier, firstYear, length, values, decadalFile);
+  if (format.index) {
+    writeIndexSeries(identifier, format.variant, firstYear, length, values, missing, decadalFile);
   } else {
-    writeIncrementSeries(identifier, firstYear, length, values, decadalFile);
+    writeIncrementSeries(identifier, format.variant, firstYear, length, values, decadalFile);
   }
+}
+
+void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+          std::span<const float> values, RecordSink& decadalFile, OutputKind kind) {
+  trrw(identifier, firstYear, length, values, {}, decadalFile, kind);
 }
 
 }  // namespace ringfold
