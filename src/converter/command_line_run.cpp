@@ -11,9 +11,9 @@
 
 #include "converter/column_file_reader.h"
 #include "converter/command_line.h"
+#include "converter/constants.h"
 #include "converter/conversion.h"
 #include "converter/dialogue.h"
-#include "converter/limits.h"
 #include "converter/refusal.h"
 #include "converter/series_preparation.h"
 #include "converter/title_count.h"

@@ -31,7 +31,7 @@ void noteSeries(const ColumnTable& table, const RunSettings& settings, Conversio
 ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
                                     RecordSink& decadalFile, NegativeValues negatives) {
   if (settings.columnCount > MaxColumns) {
-    refuse(io, messages::TooManyColumns);
+    refuse(io, messages::tooManyColumns());
   }
   const auto table = std::make_unique<ColumnTable>();
   readColumnFile(io, settings, *table);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "converter/column_file_reader.h"
+#include "converter/constants.h"
 #include "converter/conversion.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"

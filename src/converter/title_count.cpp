@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "converter/limits.h"
+#include "converter/constants.h"
 #include "textio/free_form_read.h"
 
 namespace ringfold {
