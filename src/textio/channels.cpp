@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textio/console_host.h"
 #include "textio/io_conditions.h"
 #include "textio/run_end.h"
 
@@ -15,7 +16,9 @@ void ConsoleChannel::deliverRecord(std::string_view chars, bool endRecord) {
   if (endRecord) output_.write(RecordEndBytes.data(), RecordEndBytes.size());
 }
 
-void ConsoleChannel::flush() { output_.flush(); }
+void ConsoleChannel::flush() {
+  output_.flush();
+}
 
 // One typed line at most per block, so that a read never waits for more than the user's Enter.
 // Everything written so far, the prompt left open included, is shown before the wait.
@@ -29,6 +32,8 @@ std::size_t ConsoleChannel::readBlock(char* buffer, std::size_t capacity) {
     buffer[count++] = static_cast<char>(c);
     if (c == '\n') break;
   }
+  // The user closed the console window: no answer will come, and the run ends like a stop.
+  if (count == 0 && ConsoleHost::closeRequested()) throw RunEnd::stop({}, 0);
   return count;
 }
 
@@ -46,7 +51,7 @@ std::size_t FileChannel::readBlock(char* buffer, std::size_t capacity) {
 }
 
 void FileChannel::fail(IoStatement statement, int errorNumber) const {
-  throw RunEnd::fatalReport(statement, unit_, failureFromErrno(errorNumber, name_));
+  throw RunEnd::fatalReport(statement, unit_, failureFromSystemCode(errorNumber, name_));
 }
 
 void FileChannel::append(const char* bytes, std::size_t count) {

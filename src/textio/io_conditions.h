@@ -28,9 +28,16 @@ IoFailure readPastEndOfFile();
 IoFailure badFileSpecification();
 IoFailure bufferAllocationFailed();
 IoFailure nameNotValid();
-}  // namespace conditions
 
-// Maps an operating-system failure code met while working on the file `name` to its message.
-IoFailure failureFromErrno(int errorNumber, std::string_view name);
+// The refusals of the operating system that every system reports in the same words; the file
+// layer of each system maps its own failure codes onto them.
+IoFailure fileNotFound();
+IoFailure pathNotFound();
+IoFailure accessDenied();
+IoFailure fileBusy();
+IoFailure diskFull();
+// Any other refusal, in the system's own words.
+IoFailure systemDescription(std::string description);
+}  // namespace conditions
 
 }  // namespace ringfold

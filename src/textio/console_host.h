@@ -1,0 +1,29 @@
+#pragma once
+
+namespace ringfold {
+
+// The process's own console, as the system around the run provides it: one object for the whole
+// run, made before the first byte is read or written on the standard streams. It makes those
+// streams carry bytes unchanged (CR LF record ends exactly as written, a Ctrl-Z an ordinary
+// byte), and where the console is a window of its own (a double-clicked program), it keeps that
+// window open after an end that the user must still read, and turns the closing of the window
+// into an orderly end of the run.
+class ConsoleHost {
+ public:
+  ConsoleHost();
+  ~ConsoleHost();
+  ConsoleHost(const ConsoleHost&) = delete;
+  ConsoleHost& operator=(const ConsoleHost&) = delete;
+
+  // Called once the run has ended and everything is written; returns `exitStatus`. After an end
+  // other than the normal one (exit status not 0), a console window that this process owns
+  // alone stays open, showing the last lines, until the user closes it; nothing more is written.
+  int finish(int exitStatus);
+
+  // True once the user has closed the console window while the run goes on: a console read
+  // that then finds no more input ends the run like a stop, so that every channel is closed and
+  // nothing written is lost.
+  static bool closeRequested();
+};
+
+}  // namespace ringfold
