@@ -30,8 +30,19 @@ UINT codePageOfTypedName(std::string_view bytes) {
   return length > 0 || bytes.empty() ? CP_UTF8 : GetACP();
 }
 
+// True when a part of the name between separators is longer than a file system's names can be
+// (255 characters), which the file services would otherwise report in several ways.
+bool hasOverlongPart(const std::wstring& wide) {
+  std::size_t partLength = 0;
+  for (const wchar_t c : wide) {
+    partLength = c == L'\\' || c == L'/' ? 0 : partLength + 1;
+    if (partLength > 255) return true;
+  }
+  return false;
+}
+
 // The name as the wide characters that the file services take. False for bytes that are not
-// characters of the name's code page.
+// characters of the name's code page, and for a name with an overlong part.
 bool toWideName(const std::string& name, std::wstring& wide) {
   wide.clear();
   if (name.empty()) return true;
@@ -42,7 +53,8 @@ bool toWideName(const std::string& name, std::wstring& wide) {
   if (length <= 0) return false;
   wide.resize(static_cast<std::size_t>(length));
   return MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()),
-                             wide.data(), length) == length;
+                             wide.data(), length) == length &&
+         !hasOverlongPart(wide);
 }
 
 bool isStandardConsole(DWORD which) {

@@ -3,7 +3,6 @@
 // same number of times whatever the size of its table.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +24,7 @@
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
 #include "support/memory_io.h"
+#include "support/temporary_directory.h"
 #include "textio/free_form_read.h"
 #include "textio/io_session.h"
 #include "textio/record_reader.h"
@@ -99,11 +99,9 @@ std::vector<float> seriesValues() {
 // A fresh directory that is the working directory while the object lives.
 class ScratchDirectory {
  public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ringfold-alloc-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
+  ScratchDirectory()
+      : previous_(std::filesystem::current_path()),
+        directory_(testsupport::makeTemporaryDirectory("ringfold-alloc")) {
     std::filesystem::current_path(directory_);
   }
   ~ScratchDirectory() {

@@ -1,7 +1,5 @@
 #include "support/in_process_run.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -10,15 +8,13 @@
 #include <vector>
 
 #include "converter/run_driver.h"
+#include "support/temporary_directory.h"
 
 namespace ringfold::testsupport {
 
-ScratchDirectory::ScratchDirectory() : previous(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ringfold-test-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-  directory = std::string(name.data());
+ScratchDirectory::ScratchDirectory()
+    : previous(std::filesystem::current_path()),
+      directory(makeTemporaryDirectory("ringfold-test")) {
   std::filesystem::current_path(directory);
 }
 

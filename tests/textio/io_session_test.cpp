@@ -128,6 +128,7 @@ TEST(IoSession, ReplacingKeepsOldBytesUntilTheRunWrites) {
 }
 
 TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device on this system";
   const SessionRun atClose = runSession("", [](IoSession& io) {
     io.openForReplacing(13, "/dev/full");
     writeLine(io, 13, "x");
