@@ -11,7 +11,7 @@ namespace ringfold {
 class ConsoleHost {
  public:
   ConsoleHost();
-  ~ConsoleHost();
+  ~ConsoleHost();  // NOLINT(performance-trivially-destructible): not so on every system
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
 

@@ -12,8 +12,9 @@ namespace ringfold {
 
 namespace {
 
+// The handle is kept as an integer: one member holds every system's kind of handle.
 HANDLE win32Handle(std::intptr_t handle) {
-  return reinterpret_cast<HANDLE>(handle);
+  return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
 }
 
 // The code page of the names typed on the console: the console's own input code page when the

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds ringfold.exe and its tests for Windows (the windows preset) and runs them under wine in a
+# private prefix: the unit tests and fuzz replays, every end-to-end case with the same expected
+# bytes as the Linux build plus the Windows-only cases, and the console-window hold. The
+# end-to-end runner is the Linux build's (build/default), which starts ringfold.exe through wine.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+linux_tests=build/default/tests/ringfold_tests
+[ -x "$linux_tests" ] || { echo "build the default preset first ($linux_tests)"; exit 2; }
+
+cmake --preset windows
+cmake --build --preset windows
+
+WINEPREFIX=$(mktemp -d /tmp/ringfold-wine-XXXXXX)
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A wineserver that outlives the runs and inherits none of their captured pipes: started here,
+# on its own, and ended at the end.
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+started=$(date +%s%N)
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1
+wine build/windows/ringfold.exe </dev/null >/dev/null 2>&1 || true
+echo "wine prefix ready in $((($(date +%s%N) - started) / 1000000)) ms"
+
+echo "== Windows unit tests and fuzz replays (under wine)"
+ctest --preset windows
+
+echo "== end-to-end cases of ringfold.exe (under wine)"
+RINGFOLD_E2E_PROGRAM="$PWD/build/windows/ringfold.exe" RINGFOLD_E2E_LAUNCHER=wine \
+  RINGFOLD_E2E_SYSTEM=windows "$linux_tests" --gtest_filter='Cases/EndToEnd.*'
+
+echo "== console window of ringfold.exe (under wine in a terminal)"
+tests/wine/console_hold.sh build/windows/ringfold.exe
