@@ -12,6 +12,9 @@ linux_tests=build/default/tests/ringfold_tests
 cmake --preset windows
 cmake --build --preset windows
 
+# Wine stores Windows names in the Linux file system in the locale's encoding: UTF-8, as the case
+# folders' names are.
+export LC_ALL=C.UTF-8
 WINEPREFIX=$(mktemp -d /tmp/ringfold-wine-XXXXXX)
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A wineserver that outlives the runs and inherits none of their captured pipes: started here,
