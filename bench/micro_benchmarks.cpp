@@ -124,7 +124,7 @@ void readDataRow(benchmark::State& state) {
   RecordReader reader(source);
   std::array<float, RowReals> reals{};
   while (state.KeepRunning()) {
-    if (ringfold::readReals(reader, reals) != ReadOutcome::Ok) {
+    if (ringfold::readDataRow(reader, reals).kind != ringfold::LineReadResult::Kind::Ok) {
       state.SkipWithError("the row did not read");
       break;
     }

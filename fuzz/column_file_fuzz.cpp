@@ -3,9 +3,9 @@
 // value -99.999, the factor 1, T should the negative-values question come, then Return.
 //
 // Checked after every run: the exit status is one of the three a run can give; the column file
-// keeps its bytes; a decadal file that existed before the run keeps its old bytes after every end
-// that writes nothing (the read-error end, the limit ends, the fatal report at the title line);
-// and the error stream holds nothing but what that end writes.
+// keeps its bytes; a decadal file that existed before the run keeps its old bytes after every
+// refusal (the checks of the title line and of every row, the read-error end, the limits) and the
+// fatal report at the title line; and the error stream holds nothing but what that end writes.
 
 #include <array>
 #include <cstddef>
@@ -80,10 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: {
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
       RINGFOLD_FUZZ_CHECK(endsWith(console, " ***\r\n"), console);
-      const bool wroteNothing = endsWith(console, messageLine(ringfold::messages::ReadError)) ||
-                                endsWith(console, messageLine(ringfold::messages::TooManyRows)) ||
-                                endsWith(console, messageLine(ringfold::messages::TooManyColumns));
-      if (wroteNothing) RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
+      // A column whose years stop stepping by one after the shift is still told after the
+      // earlier series; every other refusal comes before the first record.
+      const bool afterShift = console.find("Answer: [T]rue or [F]alse") != std::string::npos &&
+                              console.find(" *** years of column ") != std::string::npos;
+      if (!afterShift) RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
       break;
     }
     default:

@@ -6,7 +6,9 @@
 //   - with branches, through tiny blocks (lines, tabs and carriage returns across blocks);
 //   - without branches from the console of a run, where the first failed read ends the run with
 //     the fatal report for that outcome.
-// A list made only of reals is also read by readReals, which must agree with readFreeForm.
+// A list made only of reals is also read row by row by readDataRow, through both block sizes,
+// which must agree with each other; a row it reads must hold the values that the general read
+// gives for that line alone, and a row it refuses as unreadable must fail the general read too.
 
 #include <algorithm>
 #include <array>
@@ -114,19 +116,52 @@ std::vector<ReadResult> readWithBranches(std::string_view bytes, std::size_t blo
   return results;
 }
 
-std::vector<ReadResult> readRealsWithBranches(std::string_view bytes, std::size_t count) {
+struct RowResult {
+  ringfold::LineReadResult result;
+  std::string line;
+  std::vector<float> reals;
+  bool operator==(const RowResult& other) const {
+    return result.kind == other.result.kind && result.line == other.result.line &&
+           result.item == other.result.item && result.found == other.result.found &&
+           line == other.line &&
+           std::memcmp(reals.data(), other.reals.data(), reals.size() * sizeof(float)) == 0;
+  }
+};
+
+// Data rows until the source ends (or MaxReads rows), going on after a refused row.
+std::vector<RowResult> readDataRows(std::string_view bytes, std::size_t blockSize,
+                                    std::size_t count) {
   MemorySource source{std::string(bytes)};
+  ringfold::RecordReader reader(source, blockSize);
+  std::vector<RowResult> rows;
+  while (rows.size() < MaxReads) {
+    std::vector<float> reals(count);
+    for (std::size_t i = 0; i < count; ++i) reals[i] = -12345.5f - static_cast<float>(i);
+    const ringfold::LineReadResult result = ringfold::readDataRow(reader, reals);
+    if (result.kind == ringfold::LineReadResult::Kind::EndOfFile) break;
+    rows.push_back({result, std::string(reader.line()), std::move(reals)});
+  }
+  return rows;
+}
+
+// The general read of one line alone agrees with the data-row read of it.
+void checkRowAgainstGeneralRead(const RowResult& row, std::size_t count) {
+  using Kind = ringfold::LineReadResult::Kind;
+  if (row.result.kind != Kind::Ok && row.result.kind != Kind::Error) return;
+  MemorySource source{row.line + "\n"};
   ringfold::RecordReader reader(source);
   std::vector<float> reals(count);
   for (std::size_t i = 0; i < count; ++i) reals[i] = -12345.5f - static_cast<float>(i);
-  std::vector<ReadResult> results;
-  while (results.size() < MaxReads) {
-    const ReadOutcome outcome = ringfold::readReals(reader, reals);
-    results.push_back({outcome, std::string(reinterpret_cast<const char*>(reals.data()),
-                                            reals.size() * sizeof(float))});
-    if (outcome == ReadOutcome::EndOfFile) break;
+  std::vector<ReadItem> items;
+  for (float& each : reals) items.push_back(ReadItem::real(each));
+  const ReadOutcome outcome = ringfold::readFreeForm(reader, items);
+  if (row.result.kind == Kind::Error) {
+    RINGFOLD_FUZZ_CHECK(outcome == ReadOutcome::Error, row.line);
+    return;
   }
-  return results;
+  RINGFOLD_FUZZ_CHECK(outcome == ReadOutcome::Ok, row.line);
+  RINGFOLD_FUZZ_CHECK(std::memcmp(reals.data(), row.reals.data(), count * sizeof(float)) == 0,
+                      row.line);
 }
 
 std::string describe(const std::vector<ReadResult>& results) {
@@ -219,13 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<ReadResult> small = readWithBranches(bytes, smallBlock, kinds);
   RINGFOLD_FUZZ_CHECK(large == small, describe(large) + "--- small blocks ---\n" + describe(small));
   if (onlyReals) {
-    // Reals come second in a snapshot, after the integers.
-    std::vector<ReadResult> expected = large;
-    for (ReadResult& r : expected) r.items.erase(0, itemCount * sizeof(std::int32_t));
-    for (ReadResult& r : expected) r.items.resize(itemCount * sizeof(float));
-    const std::vector<ReadResult> reals = readRealsWithBranches(bytes, itemCount);
-    RINGFOLD_FUZZ_CHECK(reals == expected,
-                        describe(expected) + "--- readReals ---\n" + describe(reals));
+    const std::vector<RowResult> rows =
+        readDataRows(bytes, ringfold::RecordReader::TransferBlockSize, itemCount);
+    RINGFOLD_FUZZ_CHECK(rows == readDataRows(bytes, smallBlock, itemCount), "data rows by block");
+    for (const RowResult& row : rows) checkRowAgainstGeneralRead(row, itemCount);
   }
   checkConsoleReads(bytes, kinds, large);
   return 0;

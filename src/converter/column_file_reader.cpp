@@ -1,27 +1,89 @@
 #include "converter/column_file_reader.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
+#include "decadal/decadal_records.h"
 
 namespace ringfold {
 
 namespace {
 
-void readTitleLine(IoSession& io, std::int32_t columnCount, ColumnTable& table) {
-  std::vector<ReadItem> items;
-  items.reserve(static_cast<std::size_t>(std::max(columnCount, 1)));
-  items.push_back(ReadItem::text(table.indexTitle));
-  for (int j = 1; j < columnCount; ++j) {
-    items.push_back(ReadItem::text(table.titles[static_cast<std::size_t>(j - 1)]));
-  }
-  io.read(ColumnFileUnit, items);
+std::string lineCountMessage(const LineReadResult& result, int expected, std::string_view what) {
+  return " *** line " + std::to_string(result.line) + ": " + std::to_string(expected) + " " +
+         std::string(what) + " expected, " + std::to_string(result.found) + " found ***";
 }
 
-[[noreturn]] void endWithReadError(IoSession& io) {
-  refuse(io, messages::ReadError);
+std::string lineColumnMessage(const LineReadResult& result, std::string_view problem) {
+  return " *** line " + std::to_string(result.line) + ", column " + std::to_string(result.item) +
+         " " + std::string(problem) + " ***";
+}
+
+// Every problem of a data row ends the run with a message that names its line and column.
+[[noreturn]] void refuseRow(IoSession& io, const LineReadResult& result, int itemsPerRow) {
+  switch (result.kind) {
+    case LineReadResult::Kind::WrongCount:
+      refuse(io, lineCountMessage(result, itemsPerRow, "values"));
+    case LineReadResult::Kind::Null:
+    case LineReadResult::Kind::Blank:
+      refuse(io, lineColumnMessage(result, "is empty: fill every blank cell with the pad value"));
+    case LineReadResult::Kind::NotFinite:
+      refuse(io, lineColumnMessage(result, "is not a finite number"));
+    case LineReadResult::Kind::Error:
+    case LineReadResult::Kind::Ok:
+    case LineReadResult::Kind::EndOfFile:
+      break;
+  }
+  showMessage(io.console(), messages::ReadError);
+  refuse(io, lineColumnMessage(result, "is not a number"));
+}
+
+// The title line: one title per column on one line, none of them empty or blank.
+void readTitleLine(IoSession& io, int itemsPerRow, ColumnTable& table) {
+  std::vector<char> texts(static_cast<std::size_t>(itemsPerRow) * TitleLength);
+  const LineReadResult result = io.readTextLine(ColumnFileUnit, texts, TitleLength);
+  switch (result.kind) {
+    case LineReadResult::Kind::Ok:
+      break;
+    case LineReadResult::Kind::WrongCount:
+      refuse(io, lineCountMessage(result, itemsPerRow, "titles"));
+    default:
+      refuse(io, " *** column " + std::to_string(result.item) + " has no title ***");
+  }
+  std::copy_n(texts.begin(), TitleLength, table.indexTitle.begin());
+  for (int j = 1; j < itemsPerRow; ++j) {
+    std::copy_n(texts.begin() + static_cast<std::ptrdiff_t>(j) * TitleLength, TitleLength,
+                table.titles[static_cast<std::size_t>(j - 1)].begin());
+  }
+}
+
+// The identifier that the records of a value column would carry in their basic variant.
+std::string writtenIdentifier(std::string_view title, OutputKind kind) {
+  if (kind == OutputKind::Index) {
+    const std::array<char, 8> identifier = indexIdentifier(title, 6);
+    return {identifier.data(), 6};
+  }
+  const std::array<char, 8> identifier = incrementIdentifier(title);
+  return {identifier.data(), identifier.size()};
+}
+
+// Two value columns whose records would carry one identifier would be merged by every reader:
+// the first column that repeats an earlier one's identifier ends the run.
+void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
+  const int valueColumns = std::min(settings.columnCount, MaxColumns) - 1;
+  std::vector<std::string> identifiers;
+  identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
+  for (int k = 1; k <= valueColumns; ++k) {
+    identifiers.push_back(writtenIdentifier(table.title(k), settings.outputKind));
+    for (int j = 1; j < k; ++j) {
+      if (identifiers[static_cast<std::size_t>(j - 1)] == identifiers.back()) {
+        refuse(io, sameTitleMessage(j + 1, k + 1, identifiers.back()));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -32,34 +94,28 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   const float pad = settings.padValue;
   table.smallestValue = 9999.0f;
   table.setColumnCount(columnCount);
-  readTitleLine(io, columnCount, table);
+  readTitleLine(io, itemsPerRow, table);
+  checkIdentifiers(io, table, settings);
 
   for (int i = 1;; ++i) {
     if (i > MaxSeriesLength) {
-      // One more complete row than the table holds: read it aside to tell.
+      // One more row than the table holds: read it aside to tell.
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
-      switch (io.readRealsWithBranches(ColumnFileUnit, beyond)) {
-        case ReadOutcome::Ok:
-          refuse(io, messages::TooManyRows);
-        case ReadOutcome::Error:
-          endWithReadError(io);
-        case ReadOutcome::EndOfFile:
-          table.rowCount = MaxSeriesLength;
-          table.valueRowsAsRead = true;
-          return;
-      }
+      const LineReadResult result = io.readDataRow(ColumnFileUnit, beyond);
+      if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::TooManyRows);
+      if (result.kind != LineReadResult::Kind::EndOfFile) refuseRow(io, result, itemsPerRow);
+      table.rowCount = MaxSeriesLength;
+      table.valueRowsAsRead = true;
+      return;
     }
     const std::span<float> row = table.row(i);
-    switch (io.readRealsWithBranches(ColumnFileUnit, row)) {
-      case ReadOutcome::Ok:
-        break;
-      case ReadOutcome::Error:
-        endWithReadError(io);
-      case ReadOutcome::EndOfFile:
-        table.rowCount = i - 1;
-        table.valueRowsAsRead = true;
-        return;
+    const LineReadResult result = io.readDataRow(ColumnFileUnit, row);
+    if (result.kind == LineReadResult::Kind::EndOfFile) {
+      table.rowCount = i - 1;
+      table.valueRowsAsRead = true;
+      return;
     }
+    if (result.kind != LineReadResult::Kind::Ok) refuseRow(io, result, itemsPerRow);
     float smallest = table.smallestValue;
     for (int j = 1; j < columnCount; ++j) {
       const float v = row[static_cast<std::size_t>(j)];

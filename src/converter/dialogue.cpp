@@ -183,11 +183,27 @@ void showMessage(RecordSink& console, std::string_view message) {
   showText(console, message);
 }
 
+namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+}  // namespace
+
 std::string yearsDoNotStepMessage(std::string_view title) {
-  const std::size_t end = title.find_last_not_of(' ');
   std::string message = " *** years of column ";
-  message.append(title.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  message.append(withoutTrailingBlanks(title));
   message += " do not step by one ***";
+  return message;
+}
+
+std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier) {
+  std::string message = " *** columns " + std::to_string(firstColumn) + " and " +
+                        std::to_string(secondColumn) + " have the same title ";
+  message.append(withoutTrailingBlanks(identifier));
+  message += " ***";
   return message;
 }
 

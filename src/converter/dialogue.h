@@ -38,5 +38,8 @@ inline constexpr std::string_view OutputOverInput =
 void showMessage(RecordSink& console, std::string_view message);
 // " *** years of column TITLE do not step by one ***", the title without trailing blanks.
 std::string yearsDoNotStepMessage(std::string_view title);
+// " *** columns J and K have the same title TITLE ***", J and K counted with the year column as
+// column 1, the identifier without trailing blanks.
+std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier);
 
 }  // namespace ringfold

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "textio/byte_order_mark.h"
 #include "textio/io_conditions.h"
 #include "textio/os_file.h"
 #include "textio/record_reader.h"
@@ -62,6 +63,7 @@ class FileChannel final : public RecordSink, private ByteSource {
   int unit_;
   std::string name_;
   OsFile file_;
+  ByteOrderMarkSource text_;  // the file's bytes as the text they hold
   RecordReader reader_;
   std::unique_ptr<char[]> output_;
   std::size_t outputLength_ = 0;

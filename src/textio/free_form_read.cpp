@@ -1,6 +1,8 @@
 #include "textio/free_form_read.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 
 #include "textio/plain_decimal.h"
@@ -14,8 +16,25 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// Characters by their part in the value scan, looked up once per character of a line.
+enum CharacterClass : unsigned char { Other = 0, Blank = 1, Comma = 2, Slash = 4, Asterisk = 8 };
+
+constexpr std::array<unsigned char, 256> CharacterClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  classes[static_cast<unsigned char>(' ')] = Blank;
+  classes[static_cast<unsigned char>('\t')] = Blank;
+  classes[static_cast<unsigned char>(',')] = Comma;
+  classes[static_cast<unsigned char>('/')] = Slash;
+  classes[static_cast<unsigned char>('*')] = Asterisk;
+  return classes;
+}();
+
+unsigned char classOf(char c) {
+  return CharacterClasses[static_cast<unsigned char>(c)];
+}
+
 bool endsUnquotedValue(char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == '/';
+  return (classOf(c) & (Blank | Comma | Slash)) != 0;
 }
 
 // A repeat number is made of decimal digits only; counts beyond any read are held at a bound.
@@ -31,33 +50,54 @@ bool parseRepeatCount(std::string_view digits, std::int64_t& count) {
   return true;
 }
 
+bool allBlanks(std::span<const char> text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// Item k (from 0) of a one-line read met no value: a null value, or the end of its line after
+// the k values before it.
+LineReadResult missingValue(LineReadResult result, bool null, std::size_t k) {
+  if (null) {
+    result.kind = LineReadResult::Kind::Null;
+    result.item = static_cast<int>(k + 1);
+  } else {
+    result.kind = LineReadResult::Kind::WrongCount;
+    result.found = static_cast<std::int64_t>(k);
+  }
+  return result;
+}
+
 }  // namespace
 
 ReadOutcome FreeFormRead::begin() {
-  if (!source_.nextLine(form_)) return ReadOutcome::EndOfFile;
-  line_ = source_.line();
-  pos_ = 0;
-  return ReadOutcome::Ok;
+  return takeNextLine() ? ReadOutcome::Ok : ReadOutcome::EndOfFile;
 }
 
-bool FreeFormRead::skipBlanksAcrossLines() {
+bool FreeFormRead::takeNextLine() {
+  if (!source_.nextLine(form_)) return false;
+  line_ = source_.line();
+  pos_ = 0;
+  return true;
+}
+
+// Skips blanks up to the next character, across line ends unless the read keeps to one line.
+FreeFormRead::Scan FreeFormRead::skipBlanks() {
   for (;;) {
     while (pos_ < line_.size() && isBlank(line_[pos_])) ++pos_;
-    if (pos_ < line_.size()) return true;
-    if (!source_.nextLine(form_)) return false;
-    line_ = source_.line();
-    pos_ = 0;
+    if (pos_ < line_.size()) return Scan::Value;
+    if (oneLine_) return Scan::EndOfLine;
+    if (!takeNextLine()) return Scan::EndOfFile;
   }
 }
 
-void FreeFormRead::skipBlanksOnLine() {
+inline void FreeFormRead::skipBlanksOnLine() {
   while (pos_ < line_.size() && isBlank(line_[pos_])) ++pos_;
 }
 
 // After a quoted value or blanks that ended an unquoted one: the blanks and one comma after them
 // on the same line belong to the separator; the value ended at its line end only when nothing
 // followed it.
-void FreeFormRead::skipSeparatorAfterValue() {
+inline void FreeFormRead::skipSeparatorAfterValue() {
   if (pos_ == line_.size()) {
     previousEndedAtLineEnd_ = true;
     return;
@@ -73,17 +113,72 @@ void FreeFormRead::skipSeparatorAfterValue() {
   }
 }
 
-ReadOutcome FreeFormRead::scan(bool forText) {
-  tokenNull_ = false;
+// After an unquoted value: a comma that ends it is consumed, a slash stays for the next item,
+// blanks go with the one comma after them on the same line.
+inline void FreeFormRead::skipSeparatorAfterUnquotedValue() {
+  if (pos_ < line_.size() && line_[pos_] == '/') {
+    previousEndedAtLineEnd_ = false;
+  } else {
+    skipSeparatorAfterValue();
+  }
+}
+
+// The most common step of the value scan, taken first: blanks on the line, then an unquoted value
+// that is neither a null value, nor quoted, nor a repeat form, then its separator. False, with
+// nothing consumed, for every other case, which the full scan then takes from the same place.
+inline bool FreeFormRead::scanUnquotedValueOnLine(bool forText) {
+  const char* const first = line_.data();
+  const char* const end = first + line_.size();
+  const char* p = first + pos_;
+  while (p != end && classOf(*p) == Blank) ++p;
+  if (p == end || (classOf(*p) & (Comma | Slash)) != 0) return false;
+  if (forText && (*p == '\'' || *p == '"')) return false;
+  const char* const start = p;
+  unsigned char classes = 0;
+  while (p != end && ((classes = classOf(*p)) & (Blank | Comma | Slash)) == 0) {
+    if (classes == Asterisk) return false;
+    ++p;
+  }
+  token_ = std::string_view(start, static_cast<std::size_t>(p - start));
+  pos_ = static_cast<std::size_t>(p - first);
+  skipSeparatorAfterUnquotedValue();
+  return true;
+}
+
+// A shortcut of the value scan for the commonest cell of a data row, taken where the full scan
+// would find the same token: blanks on the line, then a plain decimal (sign, digits, point) that
+// the line end or a blank, comma or slash ends, so that it is the whole unquoted value. Its
+// separator is consumed by the scan's own code. False, with nothing consumed, otherwise.
+inline bool FreeFormRead::scanPlainDecimalOnLine(float& value) {
+  const char* const first = line_.data();
+  const char* const end = first + line_.size();
+  const char* start = first + pos_;
+  while (start != end && classOf(*start) == Blank) ++start;
+  const char* after = start;
+  float plain = 0.0f;
+  if (!readPlainDecimal(after, end, plain)) return false;
+  if (after != end && !endsUnquotedValue(*after)) return false;
   tokenQuoted_ = false;
+  token_ = std::string_view(start, static_cast<std::size_t>(after - start));
+  pos_ = static_cast<std::size_t>(after - first);
+  skipSeparatorAfterUnquotedValue();
+  value = plain;
+  return true;
+}
+
+// The value scan: finds the next value token and consumes the separator after it. A repeat form
+// r*value sets the remaining repeats and scans the value proper afresh after the asterisk.
+FreeFormRead::Scan FreeFormRead::scan(bool forText) {
+  tokenQuoted_ = false;
+  if (scanUnquotedValueOnLine(forText)) return Scan::Value;
   for (;;) {
-    if (!skipBlanksAcrossLines()) return ReadOutcome::EndOfFile;
+    if (const Scan found = skipBlanks(); found != Scan::Value) return found;
     char c = line_[pos_];
     if (c == '/') {
       slashSeen_ = true;
-      tokenNull_ = true;
-      return ReadOutcome::Ok;
+      return Scan::Null;
     }
+    bool slashStartsValue = false;
     if (c == ',' && previousEndedAtLineEnd_) {
       // The separator after a value that ended at its line end.
       previousEndedAtLineEnd_ = false;
@@ -91,12 +186,12 @@ ReadOutcome FreeFormRead::scan(bool forText) {
       skipBlanksOnLine();
       if (pos_ == line_.size()) continue;  // the comma ended its line: go on on the next one
       c = line_[pos_];
+      slashStartsValue = true;  // a slash found here is the first character of a value
     }
     if (c == ',') {
       ++pos_;
       previousEndedAtLineEnd_ = false;
-      tokenNull_ = true;
-      return ReadOutcome::Ok;
+      return Scan::Null;
     }
     if (forText && (c == '\'' || c == '"')) {
       const char quote = c;
@@ -104,9 +199,8 @@ ReadOutcome FreeFormRead::scan(bool forText) {
       quoted_.clear();
       for (;;) {
         if (pos_ == line_.size()) {
-          if (!source_.nextLine(form_)) return ReadOutcome::EndOfFile;
-          line_ = source_.line();
-          pos_ = 0;
+          // A line end inside the quotes adds no character, whatever the read keeps to.
+          if (!takeNextLine()) return Scan::EndOfFile;
           continue;
         }
         const char q = line_[pos_++];
@@ -122,69 +216,67 @@ ReadOutcome FreeFormRead::scan(bool forText) {
       if (quoted_.empty()) quoted_.assign(1, ' ');
       tokenQuoted_ = true;
       skipSeparatorAfterValue();
-      return ReadOutcome::Ok;
+      return Scan::Value;
     }
     const std::size_t start = pos_;
-    while (pos_ < line_.size() && !endsUnquotedValue(line_[pos_])) ++pos_;
-    const std::string_view value = line_.substr(start, pos_ - start);
-    const std::size_t asterisk = value.find('*');
+    if (slashStartsValue && c == '/') ++pos_;
+    std::size_t asterisk = std::string_view::npos;
+    while (pos_ < line_.size()) {
+      const char d = line_[pos_];
+      if (endsUnquotedValue(d)) break;
+      if (d == '*' && asterisk == std::string_view::npos) asterisk = pos_;
+      ++pos_;
+    }
     std::int64_t count = 0;
-    if (asterisk != std::string_view::npos && asterisk > 0 &&
-        parseRepeatCount(value.substr(0, asterisk), count)) {
-      // r*value: the value proper is scanned afresh after the asterisk.
+    if (asterisk != std::string_view::npos && asterisk > start &&
+        parseRepeatCount(line_.substr(start, asterisk - start), count)) {
       remainingRepeats_ = count;
-      pos_ = start + asterisk + 1;
+      repeatCount_ = count;
+      pos_ = asterisk + 1;
       previousEndedAtLineEnd_ = false;
       continue;
     }
-    token_ = value;
+    token_ = line_.substr(start, pos_ - start);
     skipSeparatorAfterUnquotedValue();
-    return ReadOutcome::Ok;
+    return Scan::Value;
   }
 }
 
-// After an unquoted value: a comma that ends it is consumed, a slash stays for the next item,
-// blanks go with the one comma after them on the same line.
-void FreeFormRead::skipSeparatorAfterUnquotedValue() {
-  if (pos_ < line_.size() && line_[pos_] == '/') {
-    previousEndedAtLineEnd_ = false;
-  } else {
-    skipSeparatorAfterValue();
-  }
-}
-
-ReadOutcome FreeFormRead::nextToken(bool forText) {
+FreeFormRead::Scan FreeFormRead::nextToken(bool forText) {
   if (remainingRepeats_ > 0) --remainingRepeats_;
-  if (remainingRepeats_ > 0) return ReadOutcome::Ok;  // the current token again
-  return scan(forText);
+  if (remainingRepeats_ > 0) return lastScan_;  // the current token again
+  lastScan_ = scan(forText);
+  return lastScan_;
 }
 
 ReadOutcome FreeFormRead::integer(std::int32_t& item) {
   if (slashSeen_) return ReadOutcome::Ok;
-  if (nextToken(false) == ReadOutcome::EndOfFile) return ReadOutcome::EndOfFile;
-  if (tokenNull_) return ReadOutcome::Ok;
+  const Scan found = nextToken(false);
+  if (found == Scan::Null) return ReadOutcome::Ok;
+  if (found != Scan::Value) return ReadOutcome::EndOfFile;
   return convertInteger(token(), item) ? ReadOutcome::Ok : ReadOutcome::Error;
 }
 
 ReadOutcome FreeFormRead::real(float& item) {
   if (slashSeen_) return ReadOutcome::Ok;
-  if (nextToken(false) == ReadOutcome::EndOfFile) return ReadOutcome::EndOfFile;
-  if (tokenNull_) return ReadOutcome::Ok;
+  const Scan found = nextToken(false);
+  if (found == Scan::Null) return ReadOutcome::Ok;
+  if (found != Scan::Value) return ReadOutcome::EndOfFile;
   return convertReal(token(), item) ? ReadOutcome::Ok : ReadOutcome::Error;
 }
 
 ReadOutcome FreeFormRead::logical(std::int32_t& item) {
   if (slashSeen_) return ReadOutcome::Ok;
-  if (nextToken(false) == ReadOutcome::EndOfFile) return ReadOutcome::EndOfFile;
-  if (!tokenNull_) item = convertLogical(token());
-  return ReadOutcome::Ok;
+  const Scan found = nextToken(false);
+  if (found == Scan::Value) item = convertLogical(token());
+  return found == Scan::Value || found == Scan::Null ? ReadOutcome::Ok : ReadOutcome::EndOfFile;
 }
 
 ReadOutcome FreeFormRead::text(std::span<char> item) {
   if (slashSeen_) return ReadOutcome::Ok;
-  if (nextToken(true) == ReadOutcome::EndOfFile) return ReadOutcome::EndOfFile;
-  if (!tokenNull_) convertText(token(), item);
-  return ReadOutcome::Ok;
+  const Scan found = nextToken(true);
+  if (found == Scan::Value) convertText(token(), item);
+  return found == Scan::Value || found == Scan::Null ? ReadOutcome::Ok : ReadOutcome::EndOfFile;
 }
 
 ReadOutcome FreeFormRead::item(const ReadItem& item) {
@@ -201,6 +293,107 @@ ReadOutcome FreeFormRead::item(const ReadItem& item) {
   return ReadOutcome::Error;
 }
 
+// Lines of blanks hold no value and are passed over; the read then keeps to the line found.
+bool FreeFormRead::beginLineWithValue() {
+  oneLine_ = true;
+  for (;;) {
+    if (!takeNextLine()) return false;
+    skipBlanksOnLine();
+    if (pos_ < line_.size()) return true;
+  }
+}
+
+// The values on the rest of the line, after the items of a one-line read: the repeats left of
+// the last item's repeat form, then every value token (r for a repeat form r*v, also when its
+// value is missing from the line; one for a null value) up to the line end or a slash.
+std::int64_t FreeFormRead::countValuesLeftOnLine(bool forText) {
+  std::int64_t count = remainingRepeats_ > 1 ? remainingRepeats_ - 1 : 0;
+  remainingRepeats_ = 0;
+  while (!slashSeen_) {
+    repeatCount_ = -1;
+    const Scan found = scan(forText);
+    const std::int64_t values = repeatCount_ >= 0 ? std::max<std::int64_t>(repeatCount_, 1) : 1;
+    remainingRepeats_ = 0;
+    if (found == Scan::EndOfLine) {
+      if (repeatCount_ >= 0) count += values;
+      break;
+    }
+    if (slashSeen_) break;
+    count += values;
+    if (found == Scan::EndOfFile) break;  // a quoted text left open to the end of the file
+  }
+  return count;
+}
+
+LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items) {
+  LineReadResult result;
+  if (!beginLineWithValue()) {
+    result.kind = LineReadResult::Kind::EndOfFile;
+    return result;
+  }
+  result.line = source_.lineNumber();
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (remainingRepeats_ <= 1 && !slashSeen_ && scanPlainDecimalOnLine(items[k])) {
+      remainingRepeats_ = 0;
+      lastScan_ = Scan::Value;
+      continue;
+    }
+    const Scan found = slashSeen_ ? Scan::Null : nextToken(false);
+    if (found != Scan::Value) return missingValue(result, found == Scan::Null, k);
+    float value = 0.0f;
+    if (!convertReal(token(), value)) {
+      result.kind = LineReadResult::Kind::Error;
+      result.item = static_cast<int>(k + 1);
+      return result;
+    }
+    if (!std::isfinite(value)) {
+      result.kind = LineReadResult::Kind::NotFinite;
+      result.item = static_cast<int>(k + 1);
+      return result;
+    }
+    items[k] = value;
+  }
+  const auto expected = static_cast<std::int64_t>(items.size());
+  const std::int64_t found = expected + countValuesLeftOnLine(false);
+  if (found != expected) {
+    result.kind = LineReadResult::Kind::WrongCount;
+    result.found = found;
+  }
+  return result;
+}
+
+LineReadResult FreeFormRead::textsOnOneLine(std::span<char> texts, std::size_t width) {
+  LineReadResult result;
+  if (!beginLineWithValue()) {
+    result.kind = LineReadResult::Kind::EndOfFile;
+    return result;
+  }
+  result.line = source_.lineNumber();
+  const std::size_t count = width == 0 ? 0 : texts.size() / width;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Scan found = slashSeen_ ? Scan::Null : nextToken(true);
+    if (found == Scan::EndOfFile) {
+      result.kind = LineReadResult::Kind::EndOfFile;
+      return result;
+    }
+    if (found != Scan::Value) return missingValue(result, found == Scan::Null, k);
+    const std::span<char> text = texts.subspan(k * width, width);
+    convertText(token(), text);
+    if (allBlanks(text)) {
+      result.kind = LineReadResult::Kind::Blank;
+      result.item = static_cast<int>(k + 1);
+      return result;
+    }
+  }
+  const auto expected = static_cast<std::int64_t>(count);
+  const std::int64_t found = expected + countValuesLeftOnLine(true);
+  if (found != expected) {
+    result.kind = LineReadResult::Kind::WrongCount;
+    result.found = found;
+  }
+  return result;
+}
+
 ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items) {
   FreeFormRead read(source);
   ReadOutcome outcome = read.begin();
@@ -210,52 +403,9 @@ ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items) 
   return outcome;
 }
 
-ReadOutcome FreeFormRead::reals(std::span<float> items) {
-  // Data rows are runs of plain decimal cells: those are read here in one pass each, with the
-  // separator after them, as the value scan would take them. The first token of any other kind
-  // (and everything after a slash or a repeat form) goes through the full item step.
-  std::size_t k = 0;
-  const char* const first = line_.data();
-  const char* const end = first + line_.size();
-  const char* p = first + pos_;
-  bool endedAtLineEnd = previousEndedAtLineEnd_;
-  while (k < items.size() && !slashSeen_ && remainingRepeats_ <= 1) {
-    const char* cell = p;
-    while (cell != end && isBlank(*cell)) ++cell;
-    if (cell == end) break;  // the next value is on a later line
-    const char* after = cell;
-    float value = 0.0f;
-    if (!readPlainDecimal(after, end, value)) break;
-    if (after == end) {
-      endedAtLineEnd = true;
-    } else if (isBlank(*after)) {
-      endedAtLineEnd = false;
-      while (after != end && isBlank(*after)) ++after;
-      if (after != end && *after == ',') ++after;
-    } else if (*after == ',') {
-      endedAtLineEnd = false;
-      ++after;
-    } else if (*after == '/') {
-      endedAtLineEnd = false;  // the slash stays for the next item
-    } else {
-      break;  // more follows in the same token: not a plain cell
-    }
-    items[k++] = value;
-    remainingRepeats_ = 0;
-    p = after;
-  }
-  pos_ = static_cast<std::size_t>(p - first);
-  previousEndedAtLineEnd_ = endedAtLineEnd;
-  for (; k < items.size(); ++k) {
-    if (const ReadOutcome outcome = real(items[k]); outcome != ReadOutcome::Ok) return outcome;
-  }
-  return ReadOutcome::Ok;
-}
-
-ReadOutcome readReals(RecordReader& source, std::span<float> items) {
+LineReadResult readDataRow(RecordReader& source, std::span<float> items) {
   FreeFormRead read(source, RecordReader::Form::NumbersOnly);
-  const ReadOutcome outcome = read.begin();
-  return outcome == ReadOutcome::Ok ? read.reals(items) : outcome;
+  return read.finiteRealsOnOneLine(items);
 }
 
 }  // namespace ringfold

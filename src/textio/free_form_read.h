@@ -24,10 +24,31 @@ struct ReadItem {
   static ReadItem text(std::span<char> v) { return {Kind::Text, v.data(), v.size()}; }
 };
 
+// What a read of one line found: every item filled, or the first problem, in reading order.
+struct LineReadResult {
+  enum class Kind {
+    Ok,
+    EndOfFile,   // no line with a value was left
+    WrongCount,  // the line held `found` values, not one per item
+    Null,        // item `item` met a null value (a comma or a slash)
+    Error,       // the value token of item `item` could not be converted
+    NotFinite,   // item `item` read as an infinity or a not-a-number
+    Blank,       // the text of item `item` is all blanks
+  };
+  Kind kind = Kind::Ok;
+  std::int64_t line = 0;   // the number of the line read (its first line), counted from 1
+  int item = 0;            // the item of the problem, counted from 1
+  std::int64_t found = 0;  // for WrongCount: the values on the line, r for a repeat form r*v
+};
+
 // The state of one free-form read: it takes a fresh line when it begins, scans one value token
 // per item (separators, null values, slash, quoted texts, repeat forms r*value), and leaves the
 // rest of its last line unread, so the next read starts on a new line. A failed item and the
 // items after it keep their values.
+//
+// Every reading route goes through the one value scan of this class: the item reads, which take
+// further lines when a line runs out of values, and the one-line reads, which take the items of
+// one line only and tell every problem instead of passing over it.
 class FreeFormRead {
  public:
   explicit FreeFormRead(RecordReader& source,
@@ -42,28 +63,42 @@ class FreeFormRead {
   ReadOutcome logical(std::int32_t& item);
   ReadOutcome text(std::span<char> item);
   ReadOutcome item(const ReadItem& item);
-  // Reals into every element in turn, up to the first outcome other than Ok.
-  ReadOutcome reals(std::span<float> items);
+
+  // Reads the next line that holds a value into finite reals, one per item, and checks that
+  // the line holds exactly as many values. A slash after the last item ends the line.
+  LineReadResult finiteRealsOnOneLine(std::span<float> items);
+  // Reads the next line that holds a value into texts of `width` characters each (`texts`
+  // holds them side by side), each of which must hold a character other than a blank, and
+  // checks that the line holds exactly as many values. A quoted text may run over line ends.
+  LineReadResult textsOnOneLine(std::span<char> texts, std::size_t width);
 
  private:
-  // Makes the current value token ready for the next item; EndOfFile when the source ends
-  // before a value is found.
-  ReadOutcome nextToken(bool forText);
-  ReadOutcome scan(bool forText);
-  bool skipBlanksAcrossLines();
+  enum class Scan { Value, Null, EndOfLine, EndOfFile };
+
+  // Makes the current value token ready for the next item.
+  Scan nextToken(bool forText);
+  Scan scan(bool forText);
+  bool scanUnquotedValueOnLine(bool forText);
+  bool scanPlainDecimalOnLine(float& value);
+  Scan skipBlanks();
+  bool takeNextLine();
+  bool beginLineWithValue();
   void skipBlanksOnLine();
   void skipSeparatorAfterValue();
   void skipSeparatorAfterUnquotedValue();
+  std::int64_t countValuesLeftOnLine(bool forText);
   std::string_view token() const { return tokenQuoted_ ? std::string_view(quoted_) : token_; }
 
   RecordReader& source_;
   RecordReader::Form form_;
   std::string_view line_;
   std::size_t pos_ = 0;
+  bool oneLine_ = false;  // a line used up ends the values instead of taking the next line
   bool previousEndedAtLineEnd_ = false;
   bool slashSeen_ = false;
   std::int64_t remainingRepeats_ = 0;
-  bool tokenNull_ = false;
+  std::int64_t repeatCount_ = -1;  // r of the last repeat form scanned
+  Scan lastScan_ = Scan::Value;
   bool tokenQuoted_ = false;
   std::string_view token_;
   std::string quoted_;
@@ -73,8 +108,8 @@ class FreeFormRead {
 // outcome other than Ok.
 ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items);
 
-// A whole free-form read of reals, one per element of `items`, from lines taken in the
-// numbers-only form (a data row of the column file).
-ReadOutcome readReals(RecordReader& source, std::span<float> items);
+// A data row: the next line that holds a value, read into finite reals, one per item, from
+// lines taken in the numbers-only form.
+LineReadResult readDataRow(RecordReader& source, std::span<float> items);
 
 }  // namespace ringfold

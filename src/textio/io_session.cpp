@@ -63,8 +63,9 @@ int IoSession::finish(const RunEnd& end) {
     writeError(stopText(end.message()));
     return closeAll() ? end.exitStatus() : -1;
   }
-  closeAll();
-  writeError(fatalReportText(end.failure(), end.statement(), end.unit(), true));
+  // A failure while the channels are closed is itself a report that ends the run: its lines
+  // stand in place of this report's.
+  if (closeAll()) writeError(fatalReportText(end.failure(), end.statement(), end.unit(), true));
   return -1;
 }
 
@@ -97,8 +98,17 @@ ReadOutcome IoSession::readWithBranches(int unit, std::span<const ReadItem> item
   return readFreeForm(records(unit), items);
 }
 
-ReadOutcome IoSession::readRealsWithBranches(int unit, std::span<float> items) {
-  return readReals(records(unit), items);
+LineReadResult IoSession::readDataRow(int unit, std::span<float> items) {
+  return ringfold::readDataRow(records(unit), items);
+}
+
+LineReadResult IoSession::readTextLine(int unit, std::span<char> texts, std::size_t width) {
+  FreeFormRead read(records(unit));
+  const LineReadResult result = read.textsOnOneLine(texts, width);
+  if (result.kind == LineReadResult::Kind::EndOfFile) {
+    fail(IoStatement::Read, unit, conditions::readPastEndOfFile());
+  }
+  return result;
 }
 
 void IoSession::read(int unit, std::span<const ReadItem> items) {

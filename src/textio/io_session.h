@@ -42,7 +42,13 @@ class IoSession {
   void read(int unit, std::span<const ReadItem> items);
   // A free-form read with an end-of-file branch and an error branch.
   ReadOutcome readWithBranches(int unit, std::span<const ReadItem> items);
-  ReadOutcome readRealsWithBranches(int unit, std::span<float> items);
+  // A data row: the next line that holds a value, read into finite reals, one per item; the
+  // result tells the first problem of the line, or the end of the file.
+  LineReadResult readDataRow(int unit, std::span<float> items);
+  // The next line that holds a value, read into texts of `width` characters side by side; the
+  // result tells the first problem of the line. Without branches: the end of the source ends
+  // the run with the fatal I/O error report.
+  LineReadResult readTextLine(int unit, std::span<char> texts, std::size_t width);
 
   // The name is the text with leading and trailing blanks removed; an all-blank name ends the
   // run with the report of its own condition.

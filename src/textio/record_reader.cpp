@@ -68,7 +68,9 @@ bool RecordReader::nextLine(Form form) {
       }
       if (atEnd_) {
         line_view_ = {line_.get(), lineLength_};
-        return lineLength_ > 0;
+        if (lineLength_ == 0) return false;
+        ++lineNumber_;
+        return true;
       }
     }
     const char* begin = block_.get() + blockPos_;
@@ -84,6 +86,7 @@ bool RecordReader::nextLine(Form form) {
         if (std::memchr(begin, '\r', length) == nullptr) {
           line_view_ = {begin, length};
           blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
+          ++lineNumber_;
           return true;
         }
       }
@@ -94,6 +97,7 @@ bool RecordReader::nextLine(Form form) {
     if (feed != nullptr) {
       blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
       line_view_ = {line_.get(), lineLength_};
+      ++lineNumber_;
       return true;
     }
     blockPos_ = blockEnd_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -35,6 +36,8 @@ class RecordReader {
   bool nextLine(Form form = Form::Expanded);
   // The current line; valid until the next call of nextLine.
   std::string_view line() const { return line_view_; }
+  // The number of the current line in its source, counted from 1 (blank lines included).
+  std::int64_t lineNumber() const { return lineNumber_; }
 
  private:
   void appendSegment(const char* begin, const char* end);
@@ -51,6 +54,7 @@ class RecordReader {
   std::size_t lineCapacity_ = 0;
   std::size_t lineLength_ = 0;
   std::string_view line_view_;
+  std::int64_t lineNumber_ = 0;
 };
 
 }  // namespace ringfold

@@ -37,8 +37,11 @@ bool isRealCharacter(char c) {
 // Digits are taken into the mantissa only while it is below this bound (about 1.8 x 10^18).
 constexpr std::uint64_t MantissaBound = std::uint64_t{429496730} << 32;
 
-// The exponent is held far beyond any power that still changes a single-precision result.
+// The exponent is held far beyond any power that still changes a single-precision result. The
+// written exponent saturates at a bound far above any count of digits in a token, so that
+// combined with the digits' own shift it keeps its meaning before it is held at the cap.
 constexpr std::int64_t ExponentCap = 100000;
+constexpr std::int64_t WrittenExponentBound = 100000000000000000;  // 10^17
 
 // The mantissa in double precision with the bits beyond the 53rd cut off, not rounded.
 double truncatedToDouble(std::uint64_t mantissa) {
@@ -128,7 +131,7 @@ bool convertReal(std::string_view token, float& value) {
   }
   std::int64_t written = 0;
   for (; i < n && isDigit(token[i]); ++i) {
-    written = std::min(written * 10 + (token[i] - '0'), ExponentCap);
+    written = std::min(written * 10 + (token[i] - '0'), WrittenExponentBound);
   }
   exponent += exponentNegative ? -written : written;
   exponent = std::clamp(exponent, -ExponentCap, ExponentCap);

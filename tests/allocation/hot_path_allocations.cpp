@@ -152,10 +152,10 @@ TEST(HotPathAllocations, ReadingDataRowsAllocatesNothing) {
     StringSource source(dataRows(columns, rowCount));
     RecordReader reader(source);
     std::vector<float> row(static_cast<std::size_t>(columns));
-    ASSERT_EQ(readReals(reader, row), ReadOutcome::Ok);  // warm-up: the first row
+    ASSERT_EQ(readDataRow(reader, row).kind, LineReadResult::Kind::Ok);  // warm-up: the first row
     int rowsRead = 1;
     const AllocationScope scope;
-    while (readReals(reader, row) == ReadOutcome::Ok) ++rowsRead;
+    while (readDataRow(reader, row).kind == LineReadResult::Kind::Ok) ++rowsRead;
     const auto made = scope.made();
     EXPECT_EQ(rowsRead, rowCount);
     EXPECT_EQ(made.calls, 0u) << made.bytes << " bytes over " << rowsRead - 1 << " rows of "
@@ -215,11 +215,11 @@ TEST(HotPathAllocations, FileChannelsAllocateNothingPerRowOrRecord) {
   std::vector<float> row(static_cast<std::size_t>(columns));
   const std::vector<float> values = seriesValues();
 
-  ASSERT_EQ(io.readRealsWithBranches(12, row), ReadOutcome::Ok);
+  ASSERT_EQ(io.readDataRow(12, row).kind, LineReadResult::Kind::Ok);
   trrw("S1001   ", 1001, SeriesLength, values, io.output(13), "mw");
   int rowsRead = 1;
   const AllocationScope scope;
-  while (io.readRealsWithBranches(12, row) == ReadOutcome::Ok) ++rowsRead;
+  while (io.readDataRow(12, row).kind == LineReadResult::Kind::Ok) ++rowsRead;
   for (const char* code : {"mw", "iw", "mw", "iw"}) {
     trrw("S1001   ", 1001, SeriesLength, values, io.output(13), code);
   }

@@ -16,15 +16,8 @@ using testsupport::runConverterWith;
 using testsupport::ScratchDirectory;
 using testsupport::writeFileBytes;
 
-constexpr const char* ReadErrorTail = " *** error from read statement ***\r\n";
-
 std::string answers(int columns) {
   return "site.txt\n" + std::to_string(columns) + "\n-99.999\n1\n1\n\n";
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 struct HostileCase {
@@ -33,6 +26,7 @@ struct HostileCase {
   int columns;
   int status;
   std::string decadalFile;
+  std::string consoleTail;  // the refusal's lines, for a status of 1
 };
 
 TEST(HostileColumnFiles, ConvertOrEndWithTheirMessage) {
@@ -47,14 +41,20 @@ TEST(HostileColumnFiles, ConvertOrEndWithTheirMessage) {
        std::string("Year\tA\n1970\t0.5\0"
                    "1\n",
                    18),
-       2, 1, ""},
+       2, 1, "",
+       "  *** error from read statement ***\r\n  *** line 2, column 2 is not a number ***\r\n"},
       {"a NUL byte inside a title", std::string("Year\tA\0B\n1970\t0.5\n", 18), 2, 0,
-       std::string("A\0B     1970   500 -9999\r\n", 26)},
-      {"no line end at all", "Year\tA\t1970\t0.5", 2, 0, ""},
-      {"carriage returns alone", "Year\tA\r1970\t0.5\r1971\t0.6\r", 2, 0, ""},
-      {"a byte-order mark before the titles", "\xEF\xBB\xBFYear\tA\n1970\t0.5\n", 2, 0, oneValue},
-      {"a title line of 10,000 titles", thousandTitles, 2, 0, oneValue},
-      {"a word among the numbers", "Year\tA\n1970\tmissing\n", 2, 1, ""},
+       std::string("A\0B     1970   500 -9999\r\n", 26), ""},
+      {"no line end at all", "Year\tA\t1970\t0.5", 2, 1, "",
+       "  *** line 1: 2 titles expected, 4 found ***\r\n"},
+      {"carriage returns alone", "Year\tA\r1970\t0.5\r1971\t0.6\r", 2, 1, "",
+       "  *** line 1: 2 titles expected, 4 found ***\r\n"},
+      {"a byte-order mark before the titles", "\xEF\xBB\xBFYear\tA\n1970\t0.5\n", 2, 0, oneValue,
+       ""},
+      {"a title line of 10,000 titles", thousandTitles, 2, 1, "",
+       "  *** line 1: 2 titles expected, 10002 found ***\r\n"},
+      {"a word among the numbers", "Year\tA\n1970\tmissing\n", 2, 1, "",
+       "  *** error from read statement ***\r\n  *** line 2, column 2 is not a number ***\r\n"},
   };
   for (const HostileCase& c : cases) {
     ScratchDirectory scratch;
@@ -63,18 +63,18 @@ TEST(HostileColumnFiles, ConvertOrEndWithTheirMessage) {
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.errors, "") << c.what;
     if (c.status == 1) {
-      EXPECT_TRUE(endsWith(run.console, ReadErrorTail)) << c.what;
+      EXPECT_TRUE(run.console.ends_with(c.consoleTail)) << c.what << "\n" << run.console;
     }
     EXPECT_EQ(readFileBytes("site.txt_dec"), c.decadalFile) << c.what;
     EXPECT_EQ(readFileBytes("site.txt"), c.columnFile) << c.what;
   }
 }
 
-TEST(HostileColumnFiles, ALineOfHundredMegabytesIsReadAndItsRestDiscarded) {
+TEST(HostileColumnFiles, ALineOfHundredMegabytesIsRead) {
   ScratchDirectory scratch;
-  std::string file = "Year\tA\n1970\t0.5";
+  std::string file = "Year\tA\n1970";
   file.append(100u << 20, ' ');
-  file += "1 2 3\n1971\t0.25\n";
+  file += "0.5\n1971\t0.25\n";
   writeFileBytes("site.txt", file);
   const auto run = runConverterWith(answers(2));
   EXPECT_EQ(run.status, 0);
@@ -132,7 +132,7 @@ TEST(LimitsOfTheTable, OneRowBeyondIsRefusedAndNothingWritten) {
   writeFileBytes("site.txt_dec", "old bytes\n");
   const auto run = runConverterWith(answers(500));
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(endsWith(run.console, " *** column file exceeds the limit of 8000 rows ***\r\n"));
+  EXPECT_TRUE(run.console.ends_with(" *** column file exceeds the limit of 8000 rows ***\r\n"));
   EXPECT_EQ(readFileBytes("site.txt_dec"), "old bytes\n");
 }
 
@@ -150,7 +150,7 @@ TEST(YearsCheck, HoldsAgainAfterAShiftOntoThePadValue) {
   testsupport::writeFileBytes("site.txt", "Year\tA\n1970\t2.0\n1966\t-2.9\n1971\t1.0\n");
   const auto run = testsupport::runConverterWith("site.txt\n2\n5\n1\n1\nT\n\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(endsWith(run.console, " *** years of column A do not step by one ***\r\n"));
+  EXPECT_TRUE(run.console.ends_with(" *** years of column A do not step by one ***\r\n"));
   EXPECT_EQ(testsupport::readFileBytes("site.txt_dec"), " Scaled values +  3.000000\r\n");
 }
 

@@ -172,6 +172,9 @@ TEST(FreeFormRead, SeparatorsNullValuesAndSlash) {
       {"5\n,,6\n", "rrr", "ok", "5 77 6"},
       // ...but after a value followed by blanks it is a null value.
       {"5  \n,6\n", "rrr", "ok", "5 77 6"},
+      // After that separator comma, a slash is the first character of a value.
+      {"1 1.0\n,/ 2.0\n", "rrr", "error", "1 1 77"},
+      {"A\n,/B\n", "tt", "ok", "[A       ] [/B      ]"},
       {"1 2 /3\n", "rrr", "ok", "1 2 77"},
       {"1/\n", "rr", "ok", "1 77"},
       {"n/a 5\n", "rr", "ok", "nan:7fffffff 77"},
@@ -241,24 +244,160 @@ TEST(FreeFormRead, EveryReadStartsOnAFreshLine) {
 namespace ringfold {
 namespace {
 
-// Data rows are read in place, tabs kept, wherever the row lies in the transfer blocks; the
-// values must be those of the expanded line.
-TEST(FreeFormRead, DataRowsReadTheSameWhateverTheBlocks) {
-  const std::string bytes = "1967\t28.1089\t-99.999\r\n1968  2\r7.5\t3*1\n\n1969,2,,3\n4 5 6";
-  const std::vector<std::vector<float>> expected{{1967.0f, 28.1089f, -99.999f},
-                                                 {1968.0f, 27.5f, 1.0f},
-                                                 {1969.0f, 2.0f, 77.0f},
-                                                 {4.0f, 5.0f, 6.0f}};
+const char* kindName(LineReadResult::Kind kind) {
+  switch (kind) {
+    case LineReadResult::Kind::Ok:
+      return "ok";
+    case LineReadResult::Kind::EndOfFile:
+      return "eof";
+    case LineReadResult::Kind::WrongCount:
+      return "count";
+    case LineReadResult::Kind::Null:
+      return "null";
+    case LineReadResult::Kind::Error:
+      return "error";
+    case LineReadResult::Kind::NotFinite:
+      return "not finite";
+    case LineReadResult::Kind::Blank:
+      return "blank";
+  }
+  return "?";
+}
+
+// What the data-row read of the first line with a value gave: "ok", or the problem with its
+// item or, for a wrong count, the values found.
+std::string describeRow(const LineReadResult& r) {
+  std::string text = kindName(r.kind);
+  if (r.kind == LineReadResult::Kind::WrongCount) text.append(" ").append(std::to_string(r.found));
+  if (r.item > 0) text.append(" at ").append(std::to_string(r.item));
+  return text;
+}
+
+// One table of separator cases, each read by every route: the general read of three reals,
+// the data-row read (one line, every problem told) and both through transfer blocks of every
+// size. Where the data row reads, it must give the values of the general read.
+struct SeparatorCase {
+  const char* input;
+  const char* generalOutcome;
+  const char* generalItems;
+  const char* row;
+};
+
+constexpr SeparatorCase SeparatorCases[] = {
+    {"1 2 3", "ok", "1 2 3", "ok"},
+    {"1\t2\t\t3", "ok", "1 2 3", "ok"},
+    {"1,2,3", "ok", "1 2 3", "ok"},
+    {"1 , 2 ,3", "ok", "1 2 3", "ok"},
+    {"  1 2 3  ", "ok", "1 2 3", "ok"},
+    {"1,2,3,", "ok", "1 2 3", "ok"},  // a comma that ends a line only separates
+    {"1 2 3 / 4 5", "ok", "1 2 3", "ok"},
+    {"1,,3", "ok", "1 77 3", "null at 2"},
+    {",1,2", "ok", "77 1 2", "null at 1"},
+    {"1 2 /", "ok", "1 2 77", "null at 3"},
+    {"1/2 3", "ok", "1 77 77", "null at 2"},
+    {"3*5", "ok", "5 5 5", "ok"},
+    {"2*5,7", "ok", "5 5 7", "ok"},
+    {"1 2*,", "ok", "1 77 77", "null at 2"},
+    {"4*5", "ok", "5 5 5", "count 4"},
+    {"1 2 3 4", "ok", "1 2 3", "count 4"},
+    {"1 2 3 4*9", "ok", "1 2 3", "count 7"},
+    {"1 2 3,,", "ok", "1 2 3", "count 4"},
+    {"1 2 3 2*", "ok", "1 2 3", "count 5"},  // a repeat form without its value counts r
+    {"1 2", "eof", "1 2 77", "count 2"},
+    {"1 2 3*", "eof", "1 2 77", "count 2"},
+    {"1 2\n3", "ok", "1 2 3", "count 2"},
+    {"1 2\n,3", "ok", "1 2 3", "count 2"},        // the comma belongs to the separator after 2
+    {"1 2 \n,3", "ok", "1 2 77", "count 2"},      // after blanks the comma is a null value
+    {"1 2\n,/ 3", "error", "1 2 77", "count 2"},  // "/" is the first character of a value
+    {"\n  \n1 2 3", "ok", "1 2 3", "ok"},
+    {"1 '2' 3", "error", "1 77 77", "error at 2"},
+    {"1 abc 3", "error", "1 77 77", "error at 2"},
+    {"1 NA 3", "ok", "1 nan:7fffffff 3", "not finite at 2"},
+    {"1 -inf 3", "ok", "1 -inf 3", "not finite at 2"},
+    {"1 1e39 3", "ok", "1 inf 3", "not finite at 2"},
+    {"1 abc", "error", "1 77 77", "error at 2"},
+    {"", "eof", "77 77 77", "eof"},
+};
+
+TEST(FreeFormRead, SeparatorsAgreeOnEveryRoute) {
+  for (const SeparatorCase& c : SeparatorCases) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{8192}}) {
+      const std::string where =
+          std::string("input [") + c.input + "], block " + std::to_string(block);
+      {
+        MemoryByteSource bytes(c.input);
+        RecordReader reader(bytes, block);
+        Items items("rrr");
+        EXPECT_STREQ(outcomeName(readFreeForm(reader, items.list)), c.generalOutcome) << where;
+        EXPECT_EQ(items.shown(), c.generalItems) << where;
+      }
+      MemoryByteSource bytes(c.input);
+      RecordReader reader(bytes, block);
+      Items items("rrr");
+      const LineReadResult row = readDataRow(reader, items.reals);
+      EXPECT_EQ(describeRow(row), c.row) << where;
+      if (row.kind == LineReadResult::Kind::Ok) {
+        EXPECT_EQ(items.shown(), c.generalItems) << where;
+      }
+    }
+  }
+}
+
+// Rows are read line by line, whatever the blocks: each row's line number counts every line
+// of the source, blank lines included.
+TEST(FreeFormRead, DataRowsTellTheirLineNumbers) {
+  const std::string bytes = "1967\t28.1089\t-99.999\r\n\n  \n1968  2\r7.5\t1\n1969,2,3\n4 5 6";
+  const std::vector<std::pair<std::int64_t, std::vector<float>>> expected{
+      {1, {1967.0f, 28.1089f, -99.999f}},
+      {4, {1968.0f, 27.5f, 1.0f}},
+      {5, {1969.0f, 2.0f, 3.0f}},
+      {6, {4.0f, 5.0f, 6.0f}}};
   for (std::size_t block : {1u, 2u, 3u, 5u, 8u, 13u, 8192u}) {
     MemoryByteSource source(bytes);
     RecordReader reader(source, block);
-    for (const std::vector<float>& row : expected) {
+    for (const auto& [line, values] : expected) {
       std::vector<float> read(3, 77.0f);
-      ASSERT_EQ(readReals(reader, read), ReadOutcome::Ok) << "block size " << block;
-      EXPECT_EQ(read, row) << "block size " << block;
+      const LineReadResult row = readDataRow(reader, read);
+      ASSERT_EQ(row.kind, LineReadResult::Kind::Ok) << "block size " << block;
+      EXPECT_EQ(row.line, line) << "block size " << block;
+      EXPECT_EQ(read, values) << "block size " << block;
     }
     std::vector<float> beyond(3, 77.0f);
-    EXPECT_EQ(readReals(reader, beyond), ReadOutcome::EndOfFile);
+    EXPECT_EQ(readDataRow(reader, beyond).kind, LineReadResult::Kind::EndOfFile);
+  }
+}
+
+// Title lines: one text per item on one line; a quoted text may run over a line end and the
+// line told is the one where the title line starts.
+TEST(FreeFormRead, TextsOnOneLine) {
+  struct TextCase {
+    const char* input;
+    const char* row;
+    const char* texts;
+  };
+  constexpr TextCase cases[] = {
+      {"Year\tTur\tTOR", "ok", "Year    Tur     TOR     "},
+      {"\n\nYear 'Tree 1' B", "ok", "Year    Tree 1  B       "},
+      {"Year 'Tree\n 1' B", "ok", "Year    Tree 1  B       "},
+      {"Year Tree 1 B", "count 4", ""},
+      {"Year A", "count 2", ""},
+      {"Year,,B", "null at 2", ""},
+      {"Year A /", "null at 3", ""},
+      {"Year '' B", "blank at 2", ""},
+      {"Year A B ,/C", "ok", "Year    A       B       "},
+      {"Year A B 'open", "count 4", ""},
+  };
+  for (const TextCase& c : cases) {
+    MemoryByteSource bytes(c.input);
+    RecordReader reader(bytes, 3);
+    FreeFormRead read(reader);
+    std::string texts(24, '.');
+    const LineReadResult result = read.textsOnOneLine(texts, 8);
+    EXPECT_EQ(describeRow(result), c.row) << "input [" << c.input << "]";
+    if (result.kind == LineReadResult::Kind::Ok) {
+      EXPECT_EQ(texts, c.texts) << "input [" << c.input << "]";
+      EXPECT_EQ(result.line, c.input[0] == '\n' ? 3 : 1) << "input [" << c.input << "]";
+    }
   }
 }
 

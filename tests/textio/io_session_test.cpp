@@ -153,7 +153,7 @@ TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
   EXPECT_EQ(atStop.status, -1);
   EXPECT_EQ(atStop.errors, "done\n? System Error:\n? " + full + "\n");
 
-  // While a report closes the channels: that failure first, then the report itself.
+  // While a report closes the channels: that failure is itself the report that ends the run.
   const SessionRun atReport = runSession("x\n", [](IoSession& io) {
     io.openForReplacing(13, "/dev/full");
     writeLine(io, 13, "x");
@@ -161,9 +161,7 @@ TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
     io.read(ConsoleUnit, std::array{ReadItem::integer(value)});
   });
   EXPECT_EQ(atReport.status, -1);
-  EXPECT_EQ(atReport.errors, "? System Error:\n? " + full + "\n" +
-                                 report("KELDRIX Runtime Error:",
-                                        "Illegal character in numeric input", "READ(UNIT=*,..."));
+  EXPECT_EQ(atReport.errors, "? System Error:\n? " + full + "\n");
 }
 
 TEST(IoSession, StopPauseAndConsoleReads) {

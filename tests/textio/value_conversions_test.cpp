@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "textio/plain_decimal.h"
@@ -67,6 +68,16 @@ TEST(RealConversion, NineteenDigitMantissaAndTwoStepDivision) {
   EXPECT_EQ(converted("1e-320"), 0.0f);
   EXPECT_EQ(converted("1e-45"), std::bit_cast<float>(1u));
   EXPECT_EQ(converted("000000000000000000000000000001.5"), 1.5f);
+}
+
+TEST(RealConversion, ExponentIsHeldOnlyOnceCombinedWithTheDigits) {
+  // 100006 fraction digits shift by -100006, the written exponent by +100006: together 1.
+  const std::string zeros(100005, '0');
+  EXPECT_EQ(converted("0." + zeros + "1e100006"), 1.0f);
+  EXPECT_EQ(converted("1" + zeros + "e-100005"), 1.0f);
+  // A written exponent of any length saturates instead of wrapping around.
+  EXPECT_EQ(converted("1e" + std::string(40, '9')), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(converted("1e-" + std::string(40, '9')), 0.0f);
 }
 
 TEST(IntegerAndLogicalConversions, TakeWhatTheyShould) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "textio/record_reader.h"
+
+namespace ringfold {
+
+// The bytes of a file as the text they hold, by the byte-order mark at its start: a UTF-8 mark
+// is dropped; a file that starts with a UTF-16 mark (FF FE little-endian, FE FF big-endian) is
+// decoded character by character, each character below 256 giving that byte and any other
+// character (a surrogate pair, a lone surrogate, an odd last byte) giving "?". Any other file is
+// handed on as it is.
+class ByteOrderMarkSource final : public ByteSource {
+ public:
+  explicit ByteOrderMarkSource(ByteSource& raw);
+
+  std::size_t readBlock(char* buffer, std::size_t capacity) override;
+
+ private:
+  enum class Encoding { Unknown, Bytes, Utf16LittleEndian, Utf16BigEndian };
+
+  void detect();
+  bool fillRaw();
+  std::size_t decode(char* buffer, std::size_t capacity);
+
+  ByteSource& raw_;
+  Encoding encoding_ = Encoding::Unknown;
+  std::unique_ptr<char[]> block_;
+  std::size_t blockPos_ = 0;
+  std::size_t blockEnd_ = 0;
+  bool rawAtEnd_ = false;
+  bool highSurrogatePending_ = false;
+};
+
+}  // namespace ringfold

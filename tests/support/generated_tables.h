@@ -1,0 +1,26 @@
+#pragma once
+
+// Column tables generated from a seed, each with its answers, that pass every check of the
+// reader: one row per line, one value per column, distinct short titles, years that step by
+// one, values that fit their records. They vary what a table may vary: separators (tabs, blanks,
+// single commas), line ends, blank lines, quoted titles, repeat forms, pad cells around and
+// inside the series, negative values and years, both formats, a scaling factor and both answers
+// to the negative-values question.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ringfold::testsupport {
+
+struct GeneratedTable {
+  std::string columnFile;
+  std::string answers;  // the whole console input, the column file named "site.txt"
+};
+
+GeneratedTable generateTable(std::uint32_t seed);
+
+// FNV-1a over the console bytes, a NUL byte and the decadal file's bytes of one whole run.
+std::uint64_t conversionHash(const std::string& console, const std::string& decadalFile);
+
+}  // namespace ringfold::testsupport
