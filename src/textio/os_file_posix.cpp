@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "textio/os_file.h"
 
@@ -27,27 +26,6 @@ bool directoryPartExists(std::string_view name) {
 }
 
 }  // namespace
-
-OsFile::OsFile(OsFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, NoHandle)),
-      regular_(other.regular_),
-      identity_(other.identity_),
-      position_(other.position_) {}
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, NoHandle);
-    regular_ = other.regular_;
-    identity_ = other.identity_;
-    position_ = other.position_;
-  }
-  return *this;
-}
-
-OsFile::~OsFile() {
-  close();
-}
 
 int OsFile::finishOpen() {
   struct stat info {};

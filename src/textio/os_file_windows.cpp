@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
 
 #include "textio/os_file.h"
 
@@ -115,27 +114,6 @@ std::string describe(int code) {
 }
 
 }  // namespace
-
-OsFile::OsFile(OsFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, NoHandle)),
-      regular_(other.regular_),
-      identity_(other.identity_),
-      position_(other.position_) {}
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, NoHandle);
-    regular_ = other.regular_;
-    identity_ = other.identity_;
-    position_ = other.position_;
-  }
-  return *this;
-}
-
-OsFile::~OsFile() {
-  close();
-}
 
 int OsFile::finishOpen() {
   const HANDLE file = win32Handle(handle_);
