@@ -22,8 +22,9 @@ class ConsoleHost {
 
   // True once the user has closed the console window while the run goes on: a console read
   // that then finds no more input ends the run like a stop, so that every channel is closed and
-  // nothing written is lost.
+  // nothing written is lost. Set by the system's notice of the close.
   static bool closeRequested();
+  static void setCloseRequested(bool requested);
 };
 
 }  // namespace ringfold

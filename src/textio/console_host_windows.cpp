@@ -2,15 +2,12 @@
 #include <io.h>
 #include <windows.h>
 
-#include <atomic>
-
 #include "textio/console_host.h"
 
 namespace ringfold {
 
 namespace {
 
-std::atomic<bool> closing{false};
 // Set when the run has ended and everything is written (or the window is held).
 HANDLE runEnded = nullptr;
 // Set when the user closes the window, to release a held window.
@@ -23,7 +20,7 @@ HANDLE runThread = nullptr;
 // returns, so it waits (within the few seconds the system grants) until the run has ended.
 BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event != CTRL_CLOSE_EVENT) return FALSE;  // Ctrl-C and the rest: the system's own handling
-  closing = true;
+  ConsoleHost::setCloseRequested(true);
   SetEvent(windowClosed);
   if (runThread != nullptr) CancelSynchronousIo(runThread);
   WaitForSingleObject(runEnded, 4000);
@@ -64,15 +61,11 @@ ConsoleHost::~ConsoleHost() {
 }
 
 int ConsoleHost::finish(int exitStatus) {
-  const bool hold = exitStatus != 0 && !closing && isConsole(STD_OUTPUT_HANDLE) &&
+  const bool hold = exitStatus != 0 && !closeRequested() && isConsole(STD_OUTPUT_HANDLE) &&
                     isConsole(STD_ERROR_HANDLE) && ownsConsoleAlone();
   if (runEnded != nullptr) SetEvent(runEnded);
   if (hold && windowClosed != nullptr) WaitForSingleObject(windowClosed, INFINITE);
   return exitStatus;
-}
-
-bool ConsoleHost::closeRequested() {
-  return closing;
 }
 
 }  // namespace ringfold

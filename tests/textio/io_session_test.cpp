@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
 #include "support/in_process_run.h"
+#include "textio/console_host.h"
 #include "textio/free_form_line.h"
 #include "textio/record_layout.h"
 
@@ -128,7 +130,7 @@ TEST(IoSession, ReplacingKeepsOldBytesUntilTheRunWrites) {
 }
 
 TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device on this system";
+  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no full device on this system";
   const SessionRun atClose = runSession("", [](IoSession& io) {
     io.openForReplacing(13, "/dev/full");
     writeLine(io, 13, "x");
@@ -162,6 +164,28 @@ TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
   });
   EXPECT_EQ(atReport.status, -1);
   EXPECT_EQ(atReport.errors, "? System Error:\n? " + full + "\n");
+}
+
+TEST(IoSession, AConsoleClosedDuringTheRunEndsItLikeAStop) {
+  ScratchDirectory scratch;
+  const auto pauseWithTextBuffered = [](IoSession& io) {
+    io.openForReplacing(13, "out");
+    writeLine(io, 13, "kept");
+    io.pause(" Hit RETURN to EXIT");
+    io.stop(" ");
+  };
+  // Input that just ends is a failure of the read...
+  const SessionRun ended = runSession("", pauseWithTextBuffered);
+  EXPECT_EQ(ended.status, -1);
+  // ...but after the user closed the console window, the run ends in order: no report, the
+  // channels closed, the buffered text in the file.
+  ConsoleHost::setCloseRequested(true);
+  const SessionRun closed = runSession("", pauseWithTextBuffered);
+  ConsoleHost::setCloseRequested(false);
+  EXPECT_EQ(closed.status, 0);
+  EXPECT_EQ(closed.errors, "");
+  EXPECT_EQ(closed.console, "  Hit RETURN to EXIT\r\n");
+  EXPECT_EQ(readFileBytes("out"), " kept\r\n");
 }
 
 TEST(IoSession, StopPauseAndConsoleReads) {
