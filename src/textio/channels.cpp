@@ -23,6 +23,7 @@ void ConsoleChannel::flush() {
 // One typed line at most per block, so that a read never waits for more than the user's Enter.
 // Everything written so far, the prompt left open included, is shown before the wait.
 std::size_t ConsoleChannel::readBlock(char* buffer, std::size_t capacity) {
+  endIfConsoleClosed();
   flush();
   std::streambuf* typed = input_.rdbuf();
   std::size_t count = 0;
@@ -32,9 +33,15 @@ std::size_t ConsoleChannel::readBlock(char* buffer, std::size_t capacity) {
     buffer[count++] = static_cast<char>(c);
     if (c == '\n') break;
   }
-  // The user closed the console window: no answer will come, and the run ends like a stop.
-  if (count == 0 && ConsoleHost::closeRequested()) throw RunEnd::stop({}, 0);
+  if (count == 0) endIfConsoleClosed();
   return count;
+}
+
+// The user closed the console window: no answer will come, and the run ends like a stop.
+void ConsoleChannel::endIfConsoleClosed() {
+  if (!ConsoleHost::closeRequested()) return;
+  ConsoleHost::noticeClose();
+  throw RunEnd::stop({}, 0);
 }
 
 FileChannel::FileChannel(int unit, const std::string& name, Mode mode)

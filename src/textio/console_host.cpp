@@ -6,8 +6,10 @@ namespace ringfold {
 
 namespace {
 
-// Set on the thread that receives the system's notice, read on the run's own.
+// Set on the thread that receives the system's notice, read on the run's own, and the other way
+// round.
 std::atomic<bool> closing{false};
+std::atomic<bool> noticed{false};
 
 }  // namespace
 
@@ -17,6 +19,15 @@ bool ConsoleHost::closeRequested() {
 
 void ConsoleHost::setCloseRequested(bool requested) {
   closing = requested;
+  noticed = false;
+}
+
+bool ConsoleHost::closeNoticed() {
+  return noticed;
+}
+
+void ConsoleHost::noticeClose() {
+  noticed = true;
 }
 
 }  // namespace ringfold

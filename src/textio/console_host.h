@@ -20,11 +20,15 @@ class ConsoleHost {
   // alone stays open, showing the last lines, until the user closes it; nothing more is written.
   int finish(int exitStatus);
 
-  // True once the user has closed the console window while the run goes on: a console read
-  // that then finds no more input ends the run like a stop, so that every channel is closed and
-  // nothing written is lost. Set by the system's notice of the close.
+  // True once the user has closed the console window while the run goes on: the next console
+  // read ends the run like a stop (noting that it has done so), so that every channel is closed
+  // and nothing written is lost. Set by the system's notice of the close.
   static bool closeRequested();
   static void setCloseRequested(bool requested);
+  // True once the run has taken up the close and is ending: its console read need no longer be
+  // cut short.
+  static bool closeNoticed();
+  static void noticeClose();
 };
 
 }  // namespace ringfold

@@ -10,8 +10,4 @@ int ConsoleHost::finish(int exitStatus) {
   return exitStatus;
 }
 
-bool ConsoleHost::closeRequested() {
-  return false;
-}
-
 }  // namespace ringfold

@@ -15,15 +15,18 @@ HANDLE windowClosed = nullptr;
 // The thread that runs the conversion, whose console read the close cuts short.
 HANDLE runThread = nullptr;
 
-// Called on a thread of its own when the console window is closed. The run's pending console
-// read is cancelled, so that the run ends like a stop; the system ends the process once this
-// returns, so it waits (within the few seconds the system grants) until the run has ended.
+// Called on a thread of its own when the console window is closed. The run's console read is
+// cut short (again, until the run has taken up the close, in case the run was busy and only then
+// began to read), so that the run ends like a stop; the system ends the process once this
+// returns, so it waits, within the few seconds the system grants, until the run has ended.
 BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event != CTRL_CLOSE_EVENT) return FALSE;  // Ctrl-C and the rest: the system's own handling
   ConsoleHost::setCloseRequested(true);
   SetEvent(windowClosed);
-  if (runThread != nullptr) CancelSynchronousIo(runThread);
-  WaitForSingleObject(runEnded, 4000);
+  for (int waited = 0; waited < 4000; waited += 20) {
+    if (runThread != nullptr && !ConsoleHost::closeNoticed()) CancelSynchronousIo(runThread);
+    if (WaitForSingleObject(runEnded, 20) == WAIT_OBJECT_0) break;
+  }
   return TRUE;
 }
 
