@@ -73,7 +73,7 @@ std::string writtenIdentifier(std::string_view title, OutputKind kind) {
 // Two value columns whose records would carry one identifier would be merged by every reader:
 // the first column that repeats an earlier one's identifier ends the run.
 void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
-  const int valueColumns = std::min(settings.columnCount, MaxColumns) - 1;
+  const int valueColumns = std::clamp(settings.columnCount, 1, MaxColumns) - 1;
   std::vector<std::string> identifiers;
   identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
   for (int k = 1; k <= valueColumns; ++k) {
