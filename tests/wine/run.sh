@@ -12,6 +12,11 @@ linux_tests=build/default/tests/ringfold_tests
 cmake --preset windows
 cmake --build --preset windows
 
+# Fully static: the program loads no DLL but the system's own.
+foreign=$(x86_64-w64-mingw32-objdump -p build/windows/ringfold.exe | sed -n 's/^\s*DLL Name: //p' |
+  grep -viE '^(kernel32|msvcrt|user32|advapi32|ntdll)\.dll$' || true)
+[ -z "$foreign" ] || { echo "ringfold.exe needs DLLs beyond the system's: $foreign"; exit 1; }
+
 # Wine stores Windows names in the Linux file system in the locale's encoding: UTF-8, as the case
 # folders' names are.
 export LC_ALL=C.UTF-8
