@@ -36,7 +36,8 @@ ctest --preset windows
 
 echo "== end-to-end cases of ringfold.exe (under wine)"
 RINGFOLD_E2E_PROGRAM="$PWD/build/windows/ringfold.exe" RINGFOLD_E2E_LAUNCHER=wine \
-  RINGFOLD_E2E_SYSTEM=windows "$linux_tests" --gtest_filter='Cases/EndToEnd.*'
+  RINGFOLD_E2E_SYSTEM=windows RINGFOLD_HOLD_FILE="$PWD/build/windows/tests/hold_file.exe" \
+  "$linux_tests" --gtest_filter='Cases/EndToEnd.*'
 
 echo "== console window of ringfold.exe (under wine in a terminal)"
 tests/wine/console_hold.sh build/windows/ringfold.exe
