@@ -40,4 +40,8 @@ IoFailure diskFull();
 IoFailure systemDescription(std::string description);
 }  // namespace conditions
 
+// Maps a POSIX failure code (errno) met while working on the file `name` to its message: the
+// table of the POSIX file layer, which defines it.
+IoFailure failureFromErrno(int errorNumber, std::string_view name);
+
 }  // namespace ringfold

@@ -104,7 +104,11 @@ bool OsFile::isSameFileAs(const std::string& name) const {
 }
 
 IoFailure failureFromSystemCode(int code, std::string_view name) {
-  switch (code) {
+  return failureFromErrno(code, name);
+}
+
+IoFailure failureFromErrno(int errorNumber, std::string_view name) {
+  switch (errorNumber) {
     case ENOENT:
       return directoryPartExists(name) ? conditions::fileNotFound() : conditions::pathNotFound();
     case ENOTDIR:
@@ -125,7 +129,7 @@ IoFailure failureFromSystemCode(int code, std::string_view name) {
     case EDQUOT:
       return conditions::diskFull();
     default:
-      return conditions::systemDescription(std::strerror(code));
+      return conditions::systemDescription(std::strerror(errorNumber));
   }
 }
 
