@@ -1,6 +1,7 @@
 #include "converter/column_file_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,8 @@ std::string writtenIdentifier(std::string_view title, OutputKind kind) {
 // Two value columns whose records would carry one identifier would be merged by every reader:
 // the first column that repeats an earlier one's identifier ends the run.
 void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
-  const int valueColumns = std::clamp(settings.columnCount, 1, MaxColumns) - 1;
+  const int valueColumns =
+      settings.columnCount > 1 ? std::min(settings.columnCount, MaxColumns) - 1 : 0;
   std::vector<std::string> identifiers;
   identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
   for (int k = 1; k <= valueColumns; ++k) {
@@ -105,14 +107,12 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::TooManyRows);
       if (result.kind != LineReadResult::Kind::EndOfFile) refuseRow(io, result, itemsPerRow);
       table.rowCount = MaxSeriesLength;
-      table.valueRowsAsRead = true;
       return;
     }
     const std::span<float> row = table.row(i);
     const LineReadResult result = io.readDataRow(ColumnFileUnit, row);
     if (result.kind == LineReadResult::Kind::EndOfFile) {
       table.rowCount = i - 1;
-      table.valueRowsAsRead = true;
       return;
     }
     if (result.kind != LineReadResult::Kind::Ok) refuseRow(io, result, itemsPerRow);
@@ -121,9 +121,12 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       const float v = row[static_cast<std::size_t>(j)];
       if (v == pad) continue;
       if (v < smallest) smallest = v;
-      const auto column = static_cast<std::size_t>(j - 1);
-      if (table.firstValueRow[column] == 0) table.firstValueRow[column] = i;
-      table.lastValueRow[column] = i;
+      ColumnTable::ColumnValues& column = table.columnValues[static_cast<std::size_t>(j - 1)];
+      if (column.firstRow == 0) column.firstRow = i;
+      column.lastRow = i;
+      ++column.count;
+      if (v < column.smallest) column.smallest = v;
+      if (v > column.largest || std::isnan(v)) column.largest = v;
     }
     table.smallestValue = smallest;
   }

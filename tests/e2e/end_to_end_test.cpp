@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,11 +66,28 @@ std::map<std::string, std::string> regularFiles(const fs::path& root) {
   return files;
 }
 
+// The exit status as the shell shows it: the process's own, or 128 plus the signal that ended it.
+int shellStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs `program` in `directory`. With `hangupAfter` set, the input comes through a pipe that
+// stays open after the bytes of `input`, and the process gets SIGHUP once its standard output
+// holds that many bytes (as a user who closes the console window while the program waits).
 int runIn(const fs::path& directory, const std::string& program, const fs::path& input,
-          const fs::path& output, const fs::path& errors, const std::vector<std::string>& args) {
+          const fs::path& output, const fs::path& errors, const std::vector<std::string>& args,
+          std::optional<std::uintmax_t> hangupAfter = std::nullopt) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  int pipeEnds[2] = {-1, -1};
+  if (hangupAfter) {
+    if (pipe(pipeEnds) != 0) return -1000;
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv;
@@ -81,10 +100,32 @@ int runIn(const fs::path& directory, const std::string& program, const fs::path&
   const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   fs::current_path(previous);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1000;
+  if (hangupAfter) close(pipeEnds[0]);
+  if (spawned != 0) {
+    if (hangupAfter) close(pipeEnds[1]);
+    return -1000;
+  }
   int status = 0;
+  if (hangupAfter) {
+    const std::string typed = readBytes(input);
+    if (write(pipeEnds[1], typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+      kill(pid, SIGKILL);
+    }
+    // Waits for the output the case expects before the signal, or for the process to end.
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        close(pipeEnds[1]);
+        return shellStatus(status);
+      }
+      std::error_code ignored;
+      if (fs::file_size(output, ignored) >= *hangupAfter) break;
+      usleep(10000);
+    }
+    kill(pid, SIGHUP);
+    close(pipeEnds[1]);
+  }
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+  return shellStatus(status);
 }
 
 // The case folders, each as its path below tests/e2e ("cases/NAME").
@@ -149,9 +190,11 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
         << readBytes(scratch / "setup.err");
   }
 
+  std::optional<std::uintmax_t> hangupAfter;
+  if (fs::exists(folder / "hangup")) hangupAfter = fs::file_size(folder / "expected" / "stdout");
   const std::vector<std::string> command = programCommand();
   const int status = runIn(work, command.front(), folder / "answers", scratch / "stdout",
-                           scratch / "stderr", command);
+                           scratch / "stderr", command, hangupAfter);
 
   EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
   const std::string stdoutBytes = readBytes(scratch / "stdout");
