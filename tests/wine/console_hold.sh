@@ -2,7 +2,9 @@
 # The console window of ringfold.exe under wine in a terminal (tmux), where the program owns its
 # console alone as when double-clicked: after a refusal the window is held (the program has not
 # ended a few seconds later); after the normal end, and with redirected streams, it ends at once.
-# Needs WINEPREFIX (a prepared prefix) and tmux; the program is the first argument.
+# A file name typed on the console with a letter beyond ASCII reaches the file as typed.
+# Needs WINEPREFIX (a prepared prefix), a UTF-8 locale and tmux; the program is the first
+# argument.
 set -euo pipefail
 program=$(realpath "$1")
 cases=$(realpath "$(dirname "$0")/../e2e/cases")
@@ -75,5 +77,13 @@ start redirected years-not-stepping-by-one-refused \
   "wine '$program' < '$work/redirected.answers' > '$work/redirected.out' 2>&1"
 check "$(wait_for_end redirected || echo held)" "ENDED 1" "with redirected streams a refusal ends at once"
 
-echo "console-hold: $((3 - failures)) passed, $failures failed"
+start typed-name banner-example-increment "wine '$program'"
+mv "$work/typed-name/site.txt" "$work/typed-name/mässig.txt"
+sed -i '1s/.*/mässig.txt/' "$work/typed-name.answers"
+type_answers typed-name
+wait_for_end typed-name >/dev/null || true
+check "$(cd "$work/typed-name" && ls | tr '\n' ' ')" "mässig.txt mässig.txt_dec " \
+  "a name typed on the console as mässig.txt opens that file"
+
+echo "console-hold: $((4 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
