@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times whole ringfold runs against `cat FILE > /dev/null`, interleaved pair by pair.
 
-Called by bench/run.sh with the binary and a list of FILE:COLUMNS inputs. For each input and
-both output formats: a warm-up pair, then N pairs of (ringfold run, cat run). Each ringfold run
+Called by bench/run.sh with the binary and a list of FILE:COLUMNS[:FORMATS] inputs. For each
+input and each of its output formats (both unless FORMATS names them, as "1" or "12"): a warm-up
+pair, then N pairs of (ringfold run, cat run). Each ringfold run
 gets a fresh temporary directory with a symbolic link to the table, so decadal files never
 accumulate. Exits 1 when a conversion fails (exit status, missing output, or output that
 differs between runs); timing targets are reported only.
@@ -167,22 +168,32 @@ def report(results, runs, warmup):
                   f"within 20%: {verdict(fast <= slow * LINEARITY_TARGET)}")
 
 
+def parse_entry(entry):
+    """FILE:COLUMNS or FILE:COLUMNS:FORMATS as (file, column count, formats)."""
+    parts = entry.rsplit(":", 2)
+    if len(parts) == 3 and parts[1].isdigit():
+        return parts[0], int(parts[1]), [int(f) for f in parts[2]]
+    table, columns = entry.rsplit(":", 1)
+    return table, int(columns), list(FORMATS)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--warmup", type=int, default=1)
-    parser.add_argument("inputs", nargs="+", help="FILE:COLUMNS (year column included)")
+    parser.add_argument("inputs", nargs="+",
+                        help="FILE:COLUMNS[:FORMATS] (year column included; formats 1, 2 or 12)")
     options = parser.parse_args()
     binary = os.path.abspath(options.bin)
 
     results = []
     try:
         for entry in options.inputs:
-            table, columns = entry.rsplit(":", 1)
-            for fmt in FORMATS:
+            table, columns, formats = parse_entry(entry)
+            for fmt in formats:
                 print(f"timing {os.path.basename(table)} format {fmt} ...", flush=True)
-                results.append(measure(binary, table, int(columns), fmt, options.runs,
+                results.append(measure(binary, table, columns, fmt, options.runs,
                                        options.warmup))
     except RunFailed as failure:
         print(f"conversion failed: {failure}", file=sys.stderr)

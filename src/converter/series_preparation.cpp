@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "decadal/scaled_integer.h"
@@ -187,11 +188,11 @@ void refuseFirstFieldThatDoesNotFit(IoSession& io, const ColumnTable& table, int
 
 void checkFieldsFit(IoSession& io, const ColumnTable& table, const RunSettings& settings,
                     const TableChange& change, const MissingCells& missing) {
-  const std::string_view code = writerCode(settings.outputKind);
+  const OutputKind kind = settings.outputKind;
   for (int j = 1; j <= valueColumnCount(settings); ++j) {
     const ColumnRange range = findColumnRange(table, j);
     if (!range.found) continue;
-    const SeriesFormat format = seriesFormat(range.firstYear, code);
+    const SeriesFormat format = seriesFormat(range.firstYear, kind);
     if (mayNotFit(table, j, range, format, change, settings)) {
       refuseFirstFieldThatDoesNotFit(io, table, j, range, format, missing, settings);
     }
@@ -248,13 +249,13 @@ void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSe
     std::size_t length;
   };
   std::array<Written, MaxColumns> written{};
-  const std::string_view code = writerCode(settings.outputKind);
+  const OutputKind kind = settings.outputKind;
   const int columns = valueColumnCount(settings);
   for (int j = 1; j <= columns; ++j) {
     const ColumnRange range = findColumnRange(table, j);
     if (!range.found) continue;
     const std::string identifier =
-        seriesIdentifier(seriesFormat(range.firstYear, code), table.title(j));
+        seriesIdentifier(seriesFormat(range.firstYear, kind), table.title(j));
     const std::string_view kept = trimmed(identifier);
     Written& each = written[static_cast<std::size_t>(j - 1)];
     each.length = kept.copy(each.chars.data(), each.chars.size());
@@ -322,8 +323,7 @@ ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSe
     const auto filled = static_cast<std::size_t>(count);
     trrw(table.title(j), range.firstYear, range.length,
          std::span<const float>(series.get(), filled),
-         std::span<const bool>(seriesMissing.get(), filled), decadalFile,
-         writerCode(settings.outputKind));
+         std::span<const bool>(seriesMissing.get(), filled), decadalFile, settings.outputKind);
   }
   return shift;
 }

@@ -1,28 +1,13 @@
 #include "support/in_process_run.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 #include "converter/run_driver.h"
-#include "support/temporary_directory.h"
 
 namespace ringfold::testsupport {
-
-ScratchDirectory::ScratchDirectory()
-    : previous(std::filesystem::current_path()),
-      directory(makeTemporaryDirectory("ringfold-test")) {
-  std::filesystem::current_path(directory);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous, ignored);
-  std::filesystem::remove_all(directory, ignored);
-}
 
 ConverterRun runConverterWith(const std::string& answers) {
   std::istringstream consoleIn(answers);

@@ -17,6 +17,16 @@ foreign=$(x86_64-w64-mingw32-objdump -p build/windows/ringfold.exe | sed -n 's/^
   grep -viE '^(kernel32|msvcrt|user32|advapi32|ntdll)\.dll$' || true)
 [ -z "$foreign" ] || { echo "ringfold.exe needs DLLs beyond the system's: $foreign"; exit 1; }
 
+# The Windows files of src/, checked by clang-tidy as the rest of src/ is, with the Windows build's
+# compile commands and the cross compiler's C++ library headers (clang brings its own built-in
+# ones).
+tidy_args=(--extra-arg=--target=x86_64-w64-mingw32)
+while read -r dir; do tidy_args+=("--extra-arg=-isystem$dir"); done < <(
+  x86_64-w64-mingw32-g++-posix -E -x c++ - -v </dev/null 2>&1 |
+    sed -n '/#include <...> search starts here:/,/End of search list./p' | grep '/include/c++')
+find src -name '*_windows.cpp' -print0 |
+  xargs -0 clang-tidy -p build/windows --quiet --warnings-as-errors='*' "${tidy_args[@]}"
+
 # Wine stores Windows names in the Linux file system in the locale's encoding: UTF-8, as the case
 # folders' names are.
 export LC_ALL=C.UTF-8
