@@ -3,9 +3,6 @@
 // Helpers shared by the fuzz targets: a private working directory for whole runs, file
 // helpers, and a check that turns a broken property into a crash the fuzzer keeps.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "support/temporary_directory.h"
 
 namespace ringfold::fuzz {
 
@@ -40,20 +39,23 @@ namespace ringfold::fuzz {
 inline const std::filesystem::path& privateDirectory() {
   // Never destroyed, so that the removal at exit still finds it.
   static const std::filesystem::path* const directory = [] {
-    std::string base;
+    std::filesystem::path base;
+    std::error_code ignored;
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
       base = tmp;
-    } else if (std::filesystem::is_directory("/dev/shm")) {
+    } else if (std::filesystem::is_directory("/dev/shm", ignored)) {
       base = "/dev/shm";
     } else {
-      base = "/tmp";
+      base = std::filesystem::temp_directory_path();
     }
-    std::string pattern = base + "/ringfold-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
+    std::filesystem::path madePath;
+    try {
+      madePath = ::ringfold::testsupport::makeTemporaryDirectory("ringfold-fuzz", base);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "%s\n", failure.what());
       std::abort();
     }
-    auto* made = new std::filesystem::path(pattern);
+    auto* made = new std::filesystem::path(madePath);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(privateDirectory(), ignored);
@@ -68,24 +70,28 @@ inline const std::filesystem::path& privateDirectory() {
 // artifacts) keep the directory it was started in.
 class InPrivateDirectory {
  public:
-  InPrivateDirectory() : previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (previous_ < 0 || chdir(privateDirectory().c_str()) != 0) {
-      std::perror("entering the private directory");
+  InPrivateDirectory() {
+    std::error_code error;
+    previous_ = std::filesystem::current_path(error);
+    if (!error) std::filesystem::current_path(privateDirectory(), error);
+    if (error) {
+      std::fprintf(stderr, "entering the private directory: %s\n", error.message().c_str());
       std::abort();
     }
   }
   ~InPrivateDirectory() {
-    if (fchdir(previous_) != 0) {
-      std::perror("leaving the private directory");
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+    if (error) {
+      std::fprintf(stderr, "leaving the private directory: %s\n", error.message().c_str());
       std::abort();
     }
-    close(previous_);
   }
   InPrivateDirectory(const InPrivateDirectory&) = delete;
   InPrivateDirectory& operator=(const InPrivateDirectory&) = delete;
 
  private:
-  int previous_;
+  std::filesystem::path previous_;
 };
 
 inline void writeFile(const std::filesystem::path& name, std::string_view bytes) {
@@ -93,7 +99,7 @@ inline void writeFile(const std::filesystem::path& name, std::string_view bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    std::fprintf(stderr, "cannot write %s\n", name.string().c_str());
     std::abort();
   }
 }

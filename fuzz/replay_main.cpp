@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     } else if (std::filesystem::is_regular_file(given, error)) {
       files.push_back(given);
     } else {
-      std::fprintf(stderr, "replay: no such file or directory: %s\n", given.c_str());
+      std::fprintf(stderr, "replay: no such file or directory: %s\n", given.string().c_str());
       return 2;
     }
   }
@@ -41,12 +41,12 @@ int main(int argc, char** argv) {
   for (const auto& file : files) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());
+      std::fprintf(stderr, "replay: cannot read %s\n", file.string().c_str());
       return 2;
     }
     const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
                                   std::istreambuf_iterator<char>()};
-    std::fprintf(stderr, "replay: %s (%zu bytes)\n", file.c_str(), bytes.size());
+    std::fprintf(stderr, "replay: %s (%zu bytes)\n", file.string().c_str(), bytes.size());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::fprintf(stderr, "replay: %zu inputs, no finding\n", files.size());

@@ -1,8 +1,8 @@
 #include "converter/column_table.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
+
+#include "textio/os_file.h"
 
 namespace ringfold {
 
@@ -19,7 +19,7 @@ float* ColumnTable::allocateZeroedCells() {
   const std::size_t skip =
       (largePage - reinterpret_cast<std::uintptr_t>(block) % largePage) % largePage + largePage;
   const std::size_t length = bytes > skip ? (bytes - skip) / largePage * largePage : 0;
-  if (length > 0) ::madvise(block + skip, length, MADV_HUGEPAGE);
+  if (length > 0) adviseLargePages(block + skip, length);
   return cells;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textio/console_host.h"
 #include "textio/io_conditions.h"
 #include "textio/run_end.h"
 
@@ -22,6 +23,7 @@ void ConsoleChannel::flush() {
 // One typed line at most per block, so that a read never waits for more than the user's Enter.
 // Everything written so far, the prompt left open included, is shown before the wait.
 std::size_t ConsoleChannel::readBlock(char* buffer, std::size_t capacity) {
+  endIfConsoleClosed();
   flush();
   std::streambuf* typed = input_.rdbuf();
   std::size_t count = 0;
@@ -31,7 +33,15 @@ std::size_t ConsoleChannel::readBlock(char* buffer, std::size_t capacity) {
     buffer[count++] = static_cast<char>(c);
     if (c == '\n') break;
   }
+  if (count == 0) endIfConsoleClosed();
   return count;
+}
+
+// The user closed the console window: no answer will come, and the run ends like a stop.
+void ConsoleChannel::endIfConsoleClosed() {
+  if (!ConsoleHost::closeRequested()) return;
+  ConsoleHost::noticeClose();
+  throw RunEnd::stop({}, 0);
 }
 
 FileChannel::FileChannel(int unit, const std::string& name, Mode mode)
@@ -48,7 +58,7 @@ std::size_t FileChannel::readBlock(char* buffer, std::size_t capacity) {
 }
 
 void FileChannel::fail(IoStatement statement, int errorNumber) const {
-  throw RunEnd::fatalReport(statement, unit_, failureFromErrno(errorNumber, name_));
+  throw RunEnd::fatalReport(statement, unit_, failureFromSystemCode(errorNumber, name_));
 }
 
 void FileChannel::append(const char* bytes, std::size_t count) {

@@ -26,6 +26,7 @@ class ConsoleChannel final : public RecordSink, private ByteSource {
 
  private:
   std::size_t readBlock(char* buffer, std::size_t capacity) override;
+  static void endIfConsoleClosed();
 
   std::istream& input_;
   std::ostream& output_;

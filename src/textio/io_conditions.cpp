@@ -1,9 +1,5 @@
 #include "textio/io_conditions.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace ringfold {
@@ -25,15 +21,6 @@ IoFailure system(std::string_view message) {
 
 IoFailure runtime(std::string_view message) {
   return {IoFailure::Source::Runtime, std::string(message)};
-}
-
-// True when the directory part of `name` (everything before its last slash) exists.
-bool directoryPartExists(std::string_view name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return true;
-  const std::string directory(slash == 0 ? std::string_view("/") : name.substr(0, slash));
-  struct stat info {};
-  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -68,32 +55,24 @@ IoFailure bufferAllocationFailed() {
 IoFailure nameNotValid() {
   return system(NameNotValid);
 }
-}  // namespace conditions
-
-IoFailure failureFromErrno(int errorNumber, std::string_view name) {
-  switch (errorNumber) {
-    case ENOENT:
-      return system(directoryPartExists(name) ? FileNotFound : PathNotFound);
-    case ENOTDIR:
-      return system(PathNotFound);
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return system(AccessDenied);
-    case ETXTBSY:
-    case EBUSY:
-      return system(FileBusy);
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-      return system(NameNotValid);
-    case ENOSPC:
-    case EDQUOT:
-      return system(DiskFull);
-    default:
-      return system(std::strerror(errorNumber));
-  }
+IoFailure fileNotFound() {
+  return system(FileNotFound);
 }
+IoFailure pathNotFound() {
+  return system(PathNotFound);
+}
+IoFailure accessDenied() {
+  return system(AccessDenied);
+}
+IoFailure fileBusy() {
+  return system(FileBusy);
+}
+IoFailure diskFull() {
+  return system(DiskFull);
+}
+IoFailure systemDescription(std::string description) {
+  return {IoFailure::Source::System, std::move(description)};
+}
+}  // namespace conditions
 
 }  // namespace ringfold

@@ -28,9 +28,20 @@ IoFailure readPastEndOfFile();
 IoFailure badFileSpecification();
 IoFailure bufferAllocationFailed();
 IoFailure nameNotValid();
+
+// The refusals of the operating system that every system reports in the same words; the file
+// layer of each system maps its own failure codes onto them.
+IoFailure fileNotFound();
+IoFailure pathNotFound();
+IoFailure accessDenied();
+IoFailure fileBusy();
+IoFailure diskFull();
+// Any other refusal, in the system's own words.
+IoFailure systemDescription(std::string description);
 }  // namespace conditions
 
-// Maps an operating-system failure code met while working on the file `name` to its message.
+// Maps a POSIX failure code (errno) met while working on the file `name` to its message: the
+// table of the POSIX file layer, which defines it.
 IoFailure failureFromErrno(int errorNumber, std::string_view name);
 
 }  // namespace ringfold

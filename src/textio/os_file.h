@@ -1,14 +1,17 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "textio/io_conditions.h"
 
 namespace ringfold {
 
-// An operating-system file: the only code that calls the system's file services. Every
-// operation returns 0 on success or the system's failure code (errno); nothing here reports.
+// An operating-system file: the only code that calls the system's file services. Each system
+// has its own implementation, chosen by the build. Every operation returns 0 on success or the
+// system's failure code (errno, or the Windows error code); nothing here reports.
 class OsFile {
  public:
   OsFile() = default;
@@ -18,12 +21,13 @@ class OsFile {
   OsFile& operator=(OsFile&& other) noexcept;
   ~OsFile();
 
-  // An existing file, read-only. A directory is refused (EISDIR).
+  // An existing file, read-only; other programs may go on reading and writing it. A directory
+  // is refused (as access denied).
   int openExisting(const std::string& name);
   // Opened for reading and writing, created when missing, never emptied by the open.
   int openReplaceable(const std::string& name);
 
-  // Reads up to `capacity` bytes; the count read (0 at the end) or -errno.
+  // Reads up to `capacity` bytes; the count read (0 at the end) or the failure code negated.
   long readSome(char* buffer, std::size_t capacity);
   int writeAll(const char* bytes, std::size_t count);
   // Cuts the file at its current write position (regular files only: devices and pipes have
@@ -31,18 +35,35 @@ class OsFile {
   int truncateAtPosition();
   int close();
 
-  bool isOpen() const { return fd_ >= 0; }
-  // True when `name` names this very file (the same device and inode).
+  bool isOpen() const { return handle_ != NoHandle; }
+  // True when `name` names this very file (the same volume and file index), whichever name,
+  // link or spelling reaches it.
   bool isSameFileAs(const std::string& name) const;
 
  private:
-  int fd_ = -1;
+  static constexpr std::intptr_t NoHandle = -1;
+
+  // The file's identity: its volume (device) and its index (inode) on that volume.
+  struct Identity {
+    std::uint64_t volume = 0;
+    std::uint64_t indexHigh = 0;
+    std::uint64_t indexLow = 0;
+    bool operator==(const Identity&) const = default;
+  };
+
+  std::intptr_t handle_ = NoHandle;  // a file descriptor, or a Windows file handle
   bool regular_ = false;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
-  off_t position_ = 0;
+  Identity identity_;
+  std::int64_t position_ = 0;
 
   int finishOpen();
 };
+
+// The report of a failure code returned by OsFile, met while working on the file `name`.
+IoFailure failureFromSystemCode(int code, std::string_view name);
+
+// Advises the system that the `length` bytes at `block` are best backed by large pages. Only
+// advice: a system that refuses or lacks it serves the block in small pages as well.
+void adviseLargePages(void* block, std::size_t length);
 
 }  // namespace ringfold

@@ -19,9 +19,22 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
   calls.fetch_add(1, std::memory_order_relaxed);
   bytes.fetch_add(size, std::memory_order_relaxed);
   const auto align = static_cast<std::size_t>(alignment);
-  // aligned_alloc wants a size that is a multiple of the alignment.
+  // aligned_alloc wants a size that is a multiple of the alignment; Windows' C library has
+  // none, and its own aligned blocks must be freed by their own function.
   const std::size_t rounded = (size + align - 1) / align * align;
+#ifdef _WIN32
+  return _aligned_malloc(rounded == 0 ? align : rounded, align);
+#else
   return std::aligned_alloc(align, rounded == 0 ? align : rounded);
+#endif
+}
+
+void freeAligned(void* p) {
+#ifdef _WIN32
+  _aligned_free(p);
+#else
+  std::free(p);
+#endif
 }
 
 void* orThrow(void* p) {
@@ -40,7 +53,7 @@ AllocationCount allocationsSoFar() {
 }  // namespace ringfold::allocation
 
 // The replaced global allocation functions. Every form of new counts; every delete frees what
-// the matching new took from malloc or aligned_alloc.
+// the matching new took from malloc or the aligned allocation.
 void* operator new(std::size_t size) {
   return orThrow(allocate(size));
 }
@@ -85,20 +98,20 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
+  freeAligned(p);
 }

@@ -119,7 +119,7 @@ TEST(SeriesWriterDeathTest, ALengthBeyondTheValuesOrAnUnknownKindIsABug) {
   MemorySink sink;
   const std::vector<float> values(3, 1.0f);
   EXPECT_DEATH(trrw("A       ", 1970, 4, values, sink, Increment),
-               "series_writer\\.cpp:[0-9]+: check failed: .*<= values\\.size\\(\\)");
+               "series_writer\\.cpp:.+: check failed: .*<= values\\.size\\(\\)");
   EXPECT_DEATH(trrw("A       ", 1970, 3, values, sink, static_cast<OutputKind>(7)),
                "check failed: kind == OutputKind::Increment");
 }

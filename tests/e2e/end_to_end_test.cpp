@@ -1,6 +1,11 @@
 // Runs the built ringfold program once per case folder under tests/e2e/cases and compares its
 // console output, error stream, exit status and the files left in its working directory with
 // the expected bytes of the folder, byte for byte.
+//
+// The same cases check another build of the program: RINGFOLD_E2E_PROGRAM names the program to
+// run instead of this build's, RINGFOLD_E2E_LAUNCHER a program that starts it (wine for
+// ringfold.exe), and RINGFOLD_E2E_SYSTEM=windows adds the cases of tests/e2e/windows-cases,
+// whose bytes only Windows gives (its own names and failure codes).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,7 +30,16 @@ extern char** environ;
 
 namespace {
 
-const fs::path CasesDirectory = fs::path(RINGFOLD_SOURCE_DIR) / "tests" / "e2e" / "cases";
+const fs::path E2eDirectory = fs::path(RINGFOLD_SOURCE_DIR) / "tests" / "e2e";
+
+std::string environmentOr(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::string(value) : otherwise;
+}
+
+bool forWindows() {
+  return environmentOr("RINGFOLD_E2E_SYSTEM", "") == "windows";
+}
 
 std::string readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,7 +97,7 @@ int runIn(const fs::path& directory, const std::string& program, const fs::path&
   const fs::path previous = fs::current_path();
   fs::current_path(directory);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   fs::current_path(previous);
   posix_spawn_file_actions_destroy(&actions);
   if (hangupAfter) close(pipeEnds[0]);
@@ -113,14 +128,28 @@ int runIn(const fs::path& directory, const std::string& program, const fs::path&
   return shellStatus(status);
 }
 
+// The case folders, each as its path below tests/e2e ("cases/NAME").
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
-  if (!fs::exists(CasesDirectory)) return names;
-  for (const auto& entry : fs::directory_iterator(CasesDirectory)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  std::vector<std::string> groups{"cases"};
+  if (forWindows()) groups.emplace_back("windows-cases");
+  for (const std::string& group : groups) {
+    if (!fs::exists(E2eDirectory / group)) continue;
+    for (const auto& entry : fs::directory_iterator(E2eDirectory / group)) {
+      if (entry.is_directory()) names.push_back(group + "/" + entry.path().filename().string());
+    }
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The command that runs the program under test: the launcher (if any), then the program.
+std::vector<std::string> programCommand() {
+  std::vector<std::string> command;
+  const std::string launcher = environmentOr("RINGFOLD_E2E_LAUNCHER", "");
+  if (!launcher.empty()) command.push_back(launcher);
+  command.push_back(environmentOr("RINGFOLD_E2E_PROGRAM", RINGFOLD_BINARY));
+  return command;
 }
 
 // A text with its invisible bytes shown, for failure messages.
@@ -145,9 +174,9 @@ std::string visible(const std::string& bytes) {
 class EndToEnd : public testing::TestWithParam<std::string> {};
 
 TEST_P(EndToEnd, MatchesExpectedBytes) {
-  const fs::path folder = CasesDirectory / GetParam();
-  const fs::path scratch =
-      fs::temp_directory_path() / ("ringfold-e2e-" + std::to_string(getpid()) + "-" + GetParam());
+  const fs::path folder = E2eDirectory / GetParam();
+  const fs::path scratch = fs::temp_directory_path() / ("ringfold-e2e-" + std::to_string(getpid()) +
+                                                        "-" + folder.filename().string());
   fs::remove_all(scratch);
   const fs::path work = scratch / "work";
   fs::create_directories(work);
@@ -163,8 +192,9 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
 
   std::optional<std::uintmax_t> hangupAfter;
   if (fs::exists(folder / "hangup")) hangupAfter = fs::file_size(folder / "expected" / "stdout");
-  const int status = runIn(work, RINGFOLD_BINARY, folder / "answers", scratch / "stdout",
-                           scratch / "stderr", {"ringfold"}, hangupAfter);
+  const std::vector<std::string> command = programCommand();
+  const int status = runIn(work, command.front(), folder / "answers", scratch / "stdout",
+                           scratch / "stderr", command, hangupAfter);
 
   EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
   const std::string stdoutBytes = readBytes(scratch / "stdout");
@@ -195,7 +225,9 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
+                           if (name.starts_with("cases/")) name.erase(0, 6);
                            std::replace(name.begin(), name.end(), '-', '_');
+                           std::replace(name.begin(), name.end(), '/', '_');
                            return name;
                          });
 

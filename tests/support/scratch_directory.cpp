@@ -1,17 +1,14 @@
 #include "support/scratch_directory.h"
 
-#include <unistd.h>
-
-#include <stdexcept>
-#include <string>
 #include <system_error>
+
+#include "support/temporary_directory.h"
 
 namespace ringfold::testsupport {
 
-ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
-  std::string name = (std::filesystem::temp_directory_path() / "ringfold-test-XXXXXX").string();
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + name);
-  directory_ = name;
+ScratchDirectory::ScratchDirectory()
+    : previous_(std::filesystem::current_path()),
+      directory_(makeTemporaryDirectory("ringfold-test")) {
   std::filesystem::current_path(directory_);
 }
 

@@ -1,18 +1,22 @@
 #include "textio/io_session.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "support/in_process_run.h"
+#include "textio/console_host.h"
 #include "textio/free_form_line.h"
 #include "textio/record_layout.h"
 
@@ -77,6 +81,9 @@ TEST(IoSession, OpenFailuresReportTheirCondition) {
   EXPECT_FALSE(std::filesystem::exists("nodir"));
 }
 
+// POSIX access rights: Windows' own (access control lists) are another matter, and its
+// access-denied refusals are tested with directories.
+#ifndef _WIN32
 // Runs `check` as a user without special access rights and gives its result. Root reads files
 // whatever their access rights, so under root (as CI runs) the check runs in a child process
 // that has dropped to the unprivileged user and group 65534 and tells its result through its
@@ -121,6 +128,7 @@ TEST(IoSession, AFileWithoutReadAccessIsRefused) {
   if (!refused.has_value()) GTEST_SKIP() << "root, and the user 65534 cannot be taken on";
   EXPECT_TRUE(*refused) << "a readable file must open and the locked one give Access Denied.";
 }
+#endif
 
 TEST(IoSession, OpenTrimsBlanksAndReadsTheFile) {
   ScratchDirectory scratch;
@@ -177,6 +185,7 @@ TEST(IoSession, ReplacingKeepsOldBytesUntilTheRunWritesOrCloses) {
 }
 
 TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
+  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no full device on this system";
   const SessionRun atClose = runSession("", [](IoSession& io) {
     io.openForReplacing(13, "/dev/full");
     writeLine(io, 13, "x");
@@ -210,6 +219,28 @@ TEST(IoSession, DiskFullIsReportedWithTheStatementThatMetIt) {
   });
   EXPECT_EQ(atReport.status, -1);
   EXPECT_EQ(atReport.errors, "? System Error:\n? " + full + "\n");
+}
+
+TEST(IoSession, AConsoleClosedDuringTheRunEndsItLikeAStop) {
+  ScratchDirectory scratch;
+  const auto pauseWithTextBuffered = [](IoSession& io) {
+    io.openForReplacing(13, "out");
+    writeLine(io, 13, "kept");
+    io.pause(" Hit RETURN to EXIT");
+    io.stop(" ");
+  };
+  // Input that just ends is a failure of the read...
+  const SessionRun ended = runSession("", pauseWithTextBuffered);
+  EXPECT_EQ(ended.status, -1);
+  // ...but after the user closed the console window, the run ends in order: no report, the
+  // channels closed, the buffered text in the file.
+  ConsoleHost::setCloseRequested(true);
+  const SessionRun closed = runSession("", pauseWithTextBuffered);
+  ConsoleHost::setCloseRequested(false);
+  EXPECT_EQ(closed.status, 0);
+  EXPECT_EQ(closed.errors, "");
+  EXPECT_EQ(closed.console, "  Hit RETURN to EXIT\r\n");
+  EXPECT_EQ(readFileBytes("out"), " kept\r\n");
 }
 
 TEST(IoSession, StopPauseAndConsoleReads) {
@@ -265,7 +296,7 @@ TEST(IoSessionDeathTest, AChannelNeverOpenedOrOutOfRangeIsABug) {
   std::ostringstream out;
   std::ostringstream err;
   IoSession io(in, out, err);
-  EXPECT_DEATH(io.output(13), "io_session\\.cpp:[0-9]+: check failed: channel != nullptr");
+  EXPECT_DEATH(io.output(13), "io_session\\.cpp:.+: check failed: channel != nullptr");
   EXPECT_DEATH(io.readDataRow(12, {}), "check failed: channel != nullptr");
   EXPECT_DEATH(io.close(IoSession::MaxUnit + 1), "check failed: unit >= 0 && unit <= MaxUnit");
   EXPECT_DEATH(io.openForReading(-2, "x"), "check failed: unit >= 0 && unit <= MaxUnit");

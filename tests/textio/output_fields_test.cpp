@@ -67,7 +67,7 @@ TEST(DecimalDigits, AreThoseOfTheScaledDoubleNotOfTheExactValue) {
 TEST(DecimalDigitsDeathTest, AValueWithoutDigitsOrARoundingDigitOutOfRangeIsABug) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(decimalDigits(std::numeric_limits<float>::infinity()),
-               "decimal_digits\\.cpp:[0-9]+: check failed: std::isfinite\\(value\\)");
+               "decimal_digits\\.cpp:.+: check failed: std::isfinite\\(value\\)");
   DecimalDigits digits = decimalDigits(1.5f);
   EXPECT_DEATH(roundAtDigit(digits, 9), "check failed: roundingDigit >= 1");
   EXPECT_DEATH(roundAtDigit(digits, 0), "check failed: roundingDigit >= 1");

@@ -1,5 +1,3 @@
-#include "textio/io_conditions.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "support/in_process_run.h"
+#include "textio/io_conditions.h"
 
 namespace ringfold {
 namespace {

@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "textio/os_file.h"
+
+namespace ringfold {
+
+namespace {
+
+int descriptor(std::intptr_t handle) {
+  return static_cast<int>(handle);
+}
+
+// True when the directory part of `name` (everything before its last slash) exists.
+bool directoryPartExists(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return true;
+  const std::string directory(slash == 0 ? std::string_view("/") : name.substr(0, slash));
+  struct stat info {};
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+int OsFile::finishOpen() {
+  struct stat info {};
+  if (::fstat(descriptor(handle_), &info) != 0) {
+    const int error = errno;
+    close();
+    return error;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    close();
+    return EISDIR;
+  }
+  regular_ = S_ISREG(info.st_mode);
+  identity_ = {static_cast<std::uint64_t>(info.st_dev), 0, static_cast<std::uint64_t>(info.st_ino)};
+  position_ = 0;
+  return 0;
+}
+
+int OsFile::openExisting(const std::string& name) {
+  close();
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  handle_ = fd;
+  return finishOpen();
+}
+
+int OsFile::openReplaceable(const std::string& name) {
+  close();
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  handle_ = fd;
+  return finishOpen();
+}
+
+long OsFile::readSome(char* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t count = ::read(descriptor(handle_), buffer, capacity);
+    if (count >= 0) return static_cast<long>(count);
+    if (errno != EINTR) return -errno;
+  }
+}
+
+int OsFile::writeAll(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(descriptor(handle_), bytes, count);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return ENOSPC;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+    position_ += written;
+  }
+  return 0;
+}
+
+int OsFile::truncateAtPosition() {
+  if (!regular_) return 0;
+  return ::ftruncate(descriptor(handle_), static_cast<off_t>(position_)) == 0 ? 0 : errno;
+}
+
+int OsFile::close() {
+  if (handle_ == NoHandle) return 0;
+  const int result = ::close(descriptor(handle_));
+  handle_ = NoHandle;
+  return result == 0 ? 0 : errno;
+}
+
+bool OsFile::isSameFileAs(const std::string& name) const {
+  struct stat info {};
+  if (handle_ == NoHandle || ::stat(name.c_str(), &info) != 0) return false;
+  const Identity named{static_cast<std::uint64_t>(info.st_dev), 0,
+                       static_cast<std::uint64_t>(info.st_ino)};
+  return named == identity_;
+}
+
+IoFailure failureFromSystemCode(int code, std::string_view name) {
+  return failureFromErrno(code, name);
+}
+
+IoFailure failureFromErrno(int errorNumber, std::string_view name) {
+  switch (errorNumber) {
+    case ENOENT:
+      return directoryPartExists(name) ? conditions::fileNotFound() : conditions::pathNotFound();
+    case ENOTDIR:
+      return conditions::pathNotFound();
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return conditions::accessDenied();
+    case ETXTBSY:
+    case EBUSY:
+      return conditions::fileBusy();
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return conditions::nameNotValid();
+    case ENOSPC:
+    case EDQUOT:
+      return conditions::diskFull();
+    default:
+      return conditions::systemDescription(std::strerror(errorNumber));
+  }
+}
+
+void adviseLargePages(void* block, std::size_t length) {
+  ::madvise(block, length, MADV_HUGEPAGE);
+}
+
+}  // namespace ringfold
