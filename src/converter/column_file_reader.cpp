@@ -6,6 +6,7 @@
 
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
+#include "converter/row_statistics.h"
 #include "decadal/decadal_records.h"
 
 namespace ringfold {
@@ -116,16 +117,8 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       return;
     }
     if (result.kind != LineReadResult::Kind::Ok) refuseRow(io, result, itemsPerRow);
-    float smallest = table.smallestValue;
-    for (int j = 1; j < columnCount; ++j) {
-      const float v = row[static_cast<std::size_t>(j)];
-      if (v == pad) continue;
-      if (v < smallest) smallest = v;
-      const auto column = static_cast<std::size_t>(j - 1);
-      if (table.firstValueRow[column] == 0) table.firstValueRow[column] = i;
-      table.lastValueRow[column] = i;
-    }
-    table.smallestValue = smallest;
+    noteRowStatistics(row.subspan(1), pad, i, table.smallestValue, table.firstValueRow.data(),
+                      table.lastValueRow.data());
   }
 }
 
