@@ -1,12 +1,15 @@
 #include "converter/column_file_reader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "converter/row_statistics.h"
+#include "converter/threaded_row_reader.h"
 #include "decadal/decadal_records.h"
 
 namespace ringfold {
@@ -89,7 +92,17 @@ void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings
 
 }  // namespace
 
-void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& table) {
+// Rows beyond the last row read that threads wrote to go back to zero, as the one-thread reader
+// leaves them.
+void clearRowsAfter(ColumnTable& table, int lastRow, int lastRowTouched) {
+  for (int i = lastRow + 1; i <= lastRowTouched; ++i) {
+    const std::span<float> row = table.row(i);
+    std::fill(row.begin(), row.end(), 0.0f);
+  }
+}
+
+void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& table,
+                    const RowThreads& threads) {
   const std::int32_t columnCount = settings.columnCount;
   const int itemsPerRow = std::max(columnCount, 1);
   const float pad = settings.padValue;
@@ -98,22 +111,39 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   readTitleLine(io, itemsPerRow, table);
   checkIdentifiers(io, table, settings);
 
+  std::optional<ThreadedRowReader> threaded;
+  const int threadCount =
+      threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency());
+  if (threadCount > 1) threaded.emplace(threadCount, columnCount, pad);
+  bool threadsMayTake = threaded.has_value();
+  std::uint64_t resumeAt = 0;
+  RecordReader& lines = io.records(ColumnFileUnit);
+  const auto finish = [&](int rowCount) {
+    if (threaded) clearRowsAfter(table, rowCount, threaded->lastRowTouched());
+    table.rowCount = rowCount;
+    table.valueRowsAsRead = true;
+  };
+
   for (int i = 1;; ++i) {
+    while (threadsMayTake && i <= MaxSeriesLength && lines.position() >= resumeAt) {
+      const ThreadedRowReader::Pass pass = threaded->readRows(lines, table, i);
+      i += pass.rows;
+      threadsMayTake = pass.more;
+      resumeAt = pass.resumeAt;
+    }
     if (i > MaxSeriesLength) {
       // One more row than the table holds: read it aside to tell.
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
       const LineReadResult result = io.readDataRow(ColumnFileUnit, beyond);
       if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::TooManyRows);
       if (result.kind != LineReadResult::Kind::EndOfFile) refuseRow(io, result, itemsPerRow);
-      table.rowCount = MaxSeriesLength;
-      table.valueRowsAsRead = true;
+      finish(MaxSeriesLength);
       return;
     }
     const std::span<float> row = table.row(i);
     const LineReadResult result = io.readDataRow(ColumnFileUnit, row);
     if (result.kind == LineReadResult::Kind::EndOfFile) {
-      table.rowCount = i - 1;
-      table.valueRowsAsRead = true;
+      finish(i - 1);
       return;
     }
     if (result.kind != LineReadResult::Kind::Ok) refuseRow(io, result, itemsPerRow);

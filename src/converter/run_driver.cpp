@@ -39,7 +39,7 @@ std::array<char, NameLength> formOutputName(const RunSettings& settings) {
   return outputName;
 }
 
-void convert(IoSession& io) {
+void convert(IoSession& io, const RowThreads& threads) {
   RecordSink& console = io.console();
   showBanner(console);
   RunSettings settings;
@@ -58,7 +58,7 @@ void convert(IoSession& io) {
     refuse(io, messages::TooManyColumns);
   }
   const auto table = std::make_unique<ColumnTable>();
-  readColumnFile(io, settings, *table);
+  readColumnFile(io, settings, *table, threads);
   checkColumnYears(io, *table, settings);
   const ShiftResult shift = prepareAndWriteSeries(io, *table, settings);
 
@@ -71,9 +71,10 @@ void convert(IoSession& io) {
 
 }  // namespace
 
-int runConverter(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut) {
+int runConverter(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut,
+                 const RowThreads& threads) {
   IoSession io(consoleIn, consoleOut, errorOut);
-  return io.run(convert);
+  return io.run([&threads](IoSession& session) { convert(session, threads); });
 }
 
 }  // namespace ringfold

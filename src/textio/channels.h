@@ -53,6 +53,7 @@ class FileChannel final : public RecordSink, private ByteSource {
   void close(IoStatement statement);
 
   bool isSameFileAs(const std::string& name) const { return file_.isSameFileAs(name); }
+  long long sizeAtOpen() const { return file_.sizeAtOpen(); }
 
  private:
   std::size_t readBlock(char* buffer, std::size_t capacity) override;

@@ -14,7 +14,8 @@ OsFile::OsFile(OsFile&& other) noexcept
       regular_(other.regular_),
       device_(other.device_),
       inode_(other.inode_),
-      position_(other.position_) {}
+      position_(other.position_),
+      sizeAtOpen_(other.sizeAtOpen_) {}
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept {
   if (this != &other) {
@@ -24,6 +25,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
     device_ = other.device_;
     inode_ = other.inode_;
     position_ = other.position_;
+    sizeAtOpen_ = other.sizeAtOpen_;
   }
   return *this;
 }
@@ -44,6 +46,7 @@ int OsFile::finishOpen() {
     return EISDIR;
   }
   regular_ = S_ISREG(info.st_mode);
+  sizeAtOpen_ = regular_ ? static_cast<long long>(info.st_size) : 0;
   device_ = info.st_dev;
   inode_ = info.st_ino;
   position_ = 0;

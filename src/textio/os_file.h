@@ -34,6 +34,8 @@ class OsFile {
   bool isOpen() const { return fd_ >= 0; }
   // True when `name` names this very file (the same device and inode).
   bool isSameFileAs(const std::string& name) const;
+  // The size in bytes of a regular file when it was opened; 0 for devices and pipes.
+  long long sizeAtOpen() const { return sizeAtOpen_; }
 
  private:
   int fd_ = -1;
@@ -41,6 +43,7 @@ class OsFile {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   off_t position_ = 0;
+  long long sizeAtOpen_ = 0;
 
   int finishOpen();
 };

@@ -243,7 +243,8 @@ std::size_t allocationsOfRun(int columns, int rowCount, int format) {
   std::ostream consoleOut(&nothing);
   std::ostream errorOut(&nothing);
   const AllocationScope scope;
-  const int status = runConverter(consoleIn, consoleOut, errorOut);
+  // The one-thread reader: threads, where a large table starts them, take memory of their own.
+  const int status = runConverter(consoleIn, consoleOut, errorOut, RowThreads::one());
   const auto made = scope.made();
   EXPECT_EQ(status, 0);
   EXPECT_GT(std::filesystem::file_size("table.txt_dec"), 0u);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace ringfold {
+
+// How many threads read the data rows of a column file. By default as many as the machine has
+// cores, at most MaxCount, and only for a column file large enough to gain from them; a count
+// of 1 keeps to the one-thread reader; a count set above 1 takes that many threads for a file
+// of any size (for tests and measurements).
+struct RowThreads {
+  static constexpr int MaxCount = 8;
+  static constexpr int SettableMaxCount = 64;
+  // The smallest column file that threads read: below it, starting them costs more than they
+  // gain.
+  static constexpr long long SmallestFileBytes = 1LL << 20;
+
+  int count = 0;  // 0: chosen by the machine and the file's size
+  bool anySize = false;
+
+  static RowThreads one() { return {1, false}; }
+  static RowThreads forced(int threads) { return {threads, true}; }
+
+  // The setting as written in the environment variable RINGFOLD_THREADS: a whole number from 1
+  // to SettableMaxCount; anything else (or nothing) leaves the default.
+  static RowThreads fromText(std::string_view text);
+
+  // The threads for a column file of `fileBytes` (0 when its size is unknown), given the
+  // machine's `cores` (0 when unknown).
+  int threadsFor(long long fileBytes, unsigned cores) const;
+};
+
+}  // namespace ringfold
