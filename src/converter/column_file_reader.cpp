@@ -114,7 +114,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   std::optional<ThreadedRowReader> threaded;
   const int threadCount =
       threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency());
-  if (threadCount > 1) threaded.emplace(threadCount, columnCount, pad);
+  if (threadCount > 1) threaded.emplace(threadCount, columnCount, pad, threads.blockBytes);
   bool threadsMayTake = threaded.has_value();
   std::uint64_t resumeAt = 0;
   RecordReader& lines = io.records(ColumnFileUnit);
@@ -146,7 +146,10 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       finish(i - 1);
       return;
     }
-    if (result.kind != LineReadResult::Kind::Ok) refuseRow(io, result, itemsPerRow);
+    if (result.kind != LineReadResult::Kind::Ok) {
+      if (threaded) clearRowsAfter(table, i, threaded->lastRowTouched());
+      refuseRow(io, result, itemsPerRow);
+    }
     noteRowStatistics(row.subspan(1), pad, i, table.smallestValue, table.firstValueRow.data(),
                       table.lastValueRow.data());
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,9 +19,12 @@ struct RowThreads {
 
   int count = 0;  // 0: chosen by the machine and the file's size
   bool anySize = false;
+  std::size_t blockBytes = 0;  // bytes read ahead for one pass of the threads; 0: the usual
 
-  static RowThreads one() { return {1, false}; }
-  static RowThreads forced(int threads) { return {threads, true}; }
+  static RowThreads one() { return {1, false, 0}; }
+  static RowThreads forced(int threads, std::size_t blockBytes = 0) {
+    return {threads, true, blockBytes};
+  }
 
   // The setting as written in the environment variable RINGFOLD_THREADS: a whole number from 1
   // to SettableMaxCount; anything else (or nothing) leaves the default.

@@ -22,8 +22,10 @@ const char* afterNextLineFeed(const char* from, const char* end) {
 
 }  // namespace
 
-ThreadedRowReader::ThreadedRowReader(int threads, int columnCount, float pad)
+ThreadedRowReader::ThreadedRowReader(int threads, int columnCount, float pad,
+                                     std::size_t blockBytes)
     : threads_(std::max(threads, 1)),
+      blockBytes_(blockBytes == 0 ? BlockBytes : blockBytes),
       columnCount_(std::clamp(columnCount, 1, MaxColumns)),
       pad_(pad),
       slices_(static_cast<std::size_t>(threads_)) {
@@ -123,7 +125,7 @@ int ThreadedRowReader::mergeInFileOrder(ColumnTable& table) const {
 ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnTable& table,
                                                     int firstRow) {
   const std::uint64_t start = lines.position();
-  const std::string_view block = lines.readAhead(BlockBytes);
+  const std::string_view block = lines.readAhead(blockBytes_);
   const bool ended = lines.sourceEnded();
   const std::size_t lastFeed = block.rfind('\n');
   if (lastFeed == std::string_view::npos) {

@@ -24,7 +24,8 @@ class ThreadedRowReader {
   // Bytes of the column file read ahead for one pass.
   static constexpr std::size_t BlockBytes = std::size_t{4} << 20;
 
-  ThreadedRowReader(int threads, int columnCount, float pad);
+  // `blockBytes` 0 stands for BlockBytes.
+  ThreadedRowReader(int threads, int columnCount, float pad, std::size_t blockBytes = 0);
 
   struct Pass {
     int rows = 0;                // rows stored, from the first row given on
@@ -58,6 +59,7 @@ class ThreadedRowReader {
   int mergeInFileOrder(ColumnTable& table) const;
 
   int threads_;
+  std::size_t blockBytes_;
   int columnCount_;
   float pad_;
   int lastRowTouched_ = 0;

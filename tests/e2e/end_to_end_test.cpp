@@ -1,6 +1,7 @@
 // Runs the built ringfold program once per case folder under tests/e2e/cases and compares its
 // console output, error stream, exit status and the files left in its working directory with
-// the expected bytes of the folder, byte for byte.
+// the expected bytes of the folder, byte for byte; once as it is, and once more with the rows read
+// on threads even for the cases' small files, which must change nothing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,8 +51,26 @@ std::map<std::string, std::string> regularFiles(const fs::path& root) {
   return files;
 }
 
+// The environment of this process, with RINGFOLD_THREADS set to `threads` when it is not empty.
+std::vector<char*> environmentWith(const std::string& threads, std::string& setting) {
+  std::vector<char*> variables;
+  for (char** each = environ; *each != nullptr; ++each) {
+    if (std::string_view(*each).starts_with("RINGFOLD_THREADS=")) continue;
+    variables.push_back(*each);
+  }
+  if (!threads.empty()) {
+    setting = "RINGFOLD_THREADS=" + threads;
+    variables.push_back(setting.data());
+  }
+  variables.push_back(nullptr);
+  return variables;
+}
+
 int runIn(const fs::path& directory, const std::string& program, const fs::path& input,
-          const fs::path& output, const fs::path& errors, const std::vector<std::string>& args) {
+          const fs::path& output, const fs::path& errors, const std::vector<std::string>& args,
+          const std::string& threads = {}) {
+  std::string setting;
+  std::vector<char*> environment = environmentWith(threads, setting);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -63,7 +83,8 @@ int runIn(const fs::path& directory, const std::string& program, const fs::path&
   const fs::path previous = fs::current_path();
   fs::current_path(directory);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
   fs::current_path(previous);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1000;
@@ -103,10 +124,11 @@ std::string visible(const std::string& bytes) {
 
 class EndToEnd : public testing::TestWithParam<std::string> {};
 
-TEST_P(EndToEnd, MatchesExpectedBytes) {
-  const fs::path folder = CasesDirectory / GetParam();
-  const fs::path scratch =
-      fs::temp_directory_path() / ("ringfold-e2e-" + std::to_string(getpid()) + "-" + GetParam());
+// One run of the case `name`, RINGFOLD_THREADS set to `threads` unless that is empty.
+void checkCase(const std::string& name, const std::string& threads) {
+  const fs::path folder = CasesDirectory / name;
+  const fs::path scratch = fs::temp_directory_path() /
+                           ("ringfold-e2e-" + std::to_string(getpid()) + "-" + name + threads);
   fs::remove_all(scratch);
   const fs::path work = scratch / "work";
   fs::create_directories(work);
@@ -121,7 +143,7 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
   }
 
   const int status = runIn(work, RINGFOLD_BINARY, folder / "answers", scratch / "stdout",
-                           scratch / "stderr", {"ringfold"});
+                           scratch / "stderr", {"ringfold"}, threads);
 
   EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
   const std::string stdoutBytes = readBytes(scratch / "stdout");
@@ -147,6 +169,14 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
     if (!expectedFiles.contains(name)) ADD_FAILURE() << "unexpected file " << name;
   }
   fs::remove_all(scratch);
+}
+
+TEST_P(EndToEnd, MatchesExpectedBytes) {
+  checkCase(GetParam(), {});
+}
+
+TEST_P(EndToEnd, MatchesExpectedBytesWithRowThreads) {
+  checkCase(GetParam(), "3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),

@@ -28,12 +28,12 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(directory, ignored);
 }
 
-ConverterRun runConverterWith(const std::string& answers) {
+ConverterRun runConverterWith(const std::string& answers, const RowThreads& threads) {
   std::istringstream consoleIn(answers);
   std::ostringstream consoleOut;
   std::ostringstream errorOut;
   ConverterRun run;
-  run.status = runConverter(consoleIn, consoleOut, errorOut);
+  run.status = runConverter(consoleIn, consoleOut, errorOut, threads);
   run.console = consoleOut.str();
   run.errors = errorOut.str();
   return run;

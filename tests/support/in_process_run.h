@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "converter/row_threads.h"
+
 namespace ringfold::testsupport {
 
 // A fresh temporary directory that is the working directory while the object lives; the previous
@@ -32,8 +34,8 @@ struct ConverterRun {
   std::string errors;
 };
 
-// Runs one conversion with `answers` as the whole console input.
-ConverterRun runConverterWith(const std::string& answers);
+// Runs one conversion with `answers` as the whole console input, its rows read by `threads`.
+ConverterRun runConverterWith(const std::string& answers, const RowThreads& threads = {});
 
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
