@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,12 @@ std::string table(int columns, int rows,
   return text;
 }
 
+std::string prefixed(std::string_view head, const std::string& line) {
+  std::string text(head);
+  text += line;
+  return text;
+}
+
 void expectThreadsReadAsOne(const std::string& bytes, int columns, const std::string& what) {
   const TableRead one = readTable(bytes, columns, RowThreads::one());
   for (const int threads : {2, 3, 8}) {
@@ -143,10 +150,10 @@ TEST(ThreadedRowReader, LinesOfOtherFormsReadAsOnOneThread) {
   };
   const std::vector<Case> cases = {
       {"blank lines and lines of blanks",
-       [](int i, const std::string& s) { return i % 37 == 0 ? "\n \t \n" + s : s; }},
+       [](int i, const std::string& s) { return i % 37 == 0 ? prefixed("\n \t \n", s) : s; }},
       {"carriage returns before the line feed", [](int, const std::string& s) { return s + "\r"; }},
       {"a carriage return inside a line",
-       [](int i, const std::string& s) { return i == 150 ? "\r" + s : s; }},
+       [](int i, const std::string& s) { return i == 150 ? prefixed("\r", s) : s; }},
       {"commas between cells",
        [](int i, const std::string& s) {
          if (i % 50 != 7) return s;
@@ -165,7 +172,9 @@ TEST(ThreadedRowReader, LinesOfOtherFormsReadAsOnOneThread) {
       {"a word in a cell, refused",
        [](int i, const std::string& s) { return i == 211 ? s + "x" : s; }},
       {"an empty cell between tabs, refused",
-       [](int i, const std::string& s) { return i == 250 ? "\t" + s.substr(s.find('\t')) : s; }},
+       [](int i, const std::string& s) {
+         return i == 250 ? prefixed("\t", s.substr(s.find('\t'))) : s;
+       }},
       {"a cell not finite, refused",
        [](int i, const std::string& s) {
          return i == 120 ? s.substr(0, s.rfind('\t')) + "\tInf" : s;
