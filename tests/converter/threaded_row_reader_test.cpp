@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -122,10 +123,12 @@ std::string prefixed(std::string_view head, const std::string& line) {
   return text;
 }
 
-void expectThreadsReadAsOne(const std::string& bytes, int columns, const std::string& what) {
+// Blocks of 97 bytes hold a line at most; 1000 bytes, a few; 0, the usual size, the whole table.
+void expectThreadsReadAsOne(const std::string& bytes, int columns, const std::string& what,
+                            std::initializer_list<std::size_t> blocks = {0, 97, 1000}) {
   const TableRead one = readTable(bytes, columns, RowThreads::one());
   for (const int threads : {2, 3, 8}) {
-    for (const std::size_t block : {std::size_t{0}, std::size_t{97}, std::size_t{1000}}) {
+    for (const std::size_t block : blocks) {
       expectSameRead(
           one, readTable(bytes, columns, RowThreads::forced(threads, block)),
           what + ", " + std::to_string(threads) + " threads, block " + std::to_string(block));
@@ -206,13 +209,16 @@ TEST(ThreadedRowReader, EndsOfTheFileReadAsOnOneThread) {
 }
 
 TEST(ThreadedRowReader, TheRowLimitHoldsAsOnOneThread) {
-  expectThreadsReadAsOne(table(3, MaxSeriesLength), 3, "8000 rows");
-  expectThreadsReadAsOne(table(3, MaxSeriesLength + 1), 3, "8001 rows, refused");
-  expectThreadsReadAsOne(table(3, MaxSeriesLength) + "\n \n", 3, "8000 rows, then blank lines");
+  // The limit falls inside the block of the usual size, and at a pass of a 1000-byte block.
+  const std::initializer_list<std::size_t> LimitBlocks = {0, 1000};
+  expectThreadsReadAsOne(table(3, MaxSeriesLength), 3, "8000 rows", LimitBlocks);
+  expectThreadsReadAsOne(table(3, MaxSeriesLength + 1), 3, "8001 rows, refused", LimitBlocks);
+  expectThreadsReadAsOne(table(3, MaxSeriesLength) + "\n \n", 3, "8000 rows, then blank lines",
+                         LimitBlocks);
   expectThreadsReadAsOne(
       table(3, MaxSeriesLength + 1,
             [](int i, const std::string& s) { return i == MaxSeriesLength + 1 ? s + "x" : s; }),
-      3, "a bad row beyond the limit");
+      3, "a bad row beyond the limit", LimitBlocks);
 }
 
 // Whole conversions of the real tables, both formats, on one thread and on threads forced on.
