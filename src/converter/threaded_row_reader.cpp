@@ -20,6 +20,17 @@ const char* afterNextLineFeed(const char* from, const char* end) {
   return feed == nullptr ? end : feed + 1;
 }
 
+// Lines are long and few: one search per line feed is faster than a look at every byte.
+int countLineFeeds(const char* from, const char* end) {
+  int count = 0;
+  while ((from = static_cast<const char*>(
+              std::memchr(from, '\n', static_cast<std::size_t>(end - from)))) != nullptr) {
+    ++count;
+    ++from;
+  }
+  return count;
+}
+
 }  // namespace
 
 ThreadedRowReader::ThreadedRowReader(int threads, int columnCount, float pad,
@@ -44,7 +55,7 @@ void ThreadedRowReader::cutIntoSlices(const char* begin, const char* end, int fi
     const char* target = begin + bytes * (s + 1) / slices_.size();
     const char* sliceEnd = target <= start ? start : afterNextLineFeed(target - 1, end);
     if (s + 1 == slices_.size()) sliceEnd = end;
-    auto lines = static_cast<int>(std::count(start, sliceEnd, '\n'));
+    int lines = countLineFeeds(start, sliceEnd);
     if (lines > rowsLeft) {
       lines = rowsLeft;
       sliceEnd = start;
