@@ -4,9 +4,12 @@
 //
 // Checked after every run: the exit status is one of the three a run can give; the column file
 // keeps its bytes; a decadal file that existed before the run keeps its old bytes after every
-// refusal (the checks of the title line and of every row, the read-error end, the limits) and the
-// fatal report at the title line; and the error stream holds nothing but what that end writes.
+// refusal (the checks of the title line, of every row and of the series, the read-error end,
+// the limits) and after the fatal report at the title line, and holds only this run's records,
+// none of them with asterisks, after a normal end; and the error stream holds nothing but what
+// that end writes.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +52,26 @@ std::string messageLine(std::string_view message) {
   return line;
 }
 
+// True when a decadal record holds a field of asterisks: a value field (from column 13 of an
+// increment record, column 11 of an index record) or the year field, which always ends at column
+// 12 or 10 and takes four columns at least. The identifier before it is the user's title and may
+// hold asterisks of its own. A first "Scaled values +" line is not a record.
+bool hasAsteriskField(std::string_view decadal, bool index) {
+  const std::size_t head = index ? 10 : 12;
+  std::size_t start = decadal.starts_with(" Scaled values +") ? decadal.find('\n') : 0;
+  while (start != std::string_view::npos && start < decadal.size()) {
+    if (decadal[start] == '\n') ++start;
+    const std::size_t end = std::min(decadal.find('\n', start), decadal.size());
+    const std::string_view record = decadal.substr(start, end - start);
+    if (record.size() >= head && (record.substr(head - 4, 4) == "****" ||
+                                  record.substr(head).find('*') != std::string_view::npos)) {
+      return true;
+    }
+    start = end;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,17 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
       RINGFOLD_FUZZ_CHECK(endsWith(console, messageLine(ringfold::PauseMessage)), console);
+      RINGFOLD_FUZZ_CHECK(decadal != OldDecadalBytes, "old decadal file left after a normal end");
+      RINGFOLD_FUZZ_CHECK(!hasAsteriskField(decadal, (control & 0x80) != 0), decadal);
       break;
-    case 1: {
+    case 1:
+      // Every refusal comes before anything is written.
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
       RINGFOLD_FUZZ_CHECK(endsWith(console, " ***\r\n"), console);
-      // A column whose years stop stepping by one after the shift is still told after the
-      // earlier series; every other refusal comes before the first record.
-      const bool afterShift = console.find("Answer: [T]rue or [F]alse") != std::string::npos &&
-                              console.find(" *** years of column ") != std::string::npos;
-      if (!afterShift) RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
+      RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
       break;
-    }
     default:
       // The only fatal end these answers leave: the column file ends before its titles do.
       RINGFOLD_FUZZ_CHECK(errors ==

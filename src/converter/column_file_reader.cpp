@@ -77,7 +77,8 @@ std::string writtenIdentifier(std::string_view title, OutputKind kind) {
 // Two value columns whose records would carry one identifier would be merged by every reader:
 // the first column that repeats an earlier one's identifier ends the run.
 void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
-  const int valueColumns = std::min(settings.columnCount, MaxColumns) - 1;
+  const int valueColumns =
+      settings.columnCount > 1 ? std::min(settings.columnCount, MaxColumns) - 1 : 0;
   std::vector<std::string> identifiers;
   identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
   for (int k = 1; k <= valueColumns; ++k) {
@@ -90,8 +91,6 @@ void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings
   }
 }
 
-}  // namespace
-
 // Rows beyond the last row read that threads wrote to go back to zero, as the one-thread reader
 // leaves them.
 void clearRowsAfter(ColumnTable& table, int lastRow, int lastRowTouched) {
@@ -100,6 +99,8 @@ void clearRowsAfter(ColumnTable& table, int lastRow, int lastRowTouched) {
     std::fill(row.begin(), row.end(), 0.0f);
   }
 }
+
+}  // namespace
 
 void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& table,
                     const RowThreads& threads) {
@@ -111,47 +112,50 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   readTitleLine(io, itemsPerRow, table);
   checkIdentifiers(io, table, settings);
 
+  RowStatistics statistics;
+  statistics.reset(itemsPerRow - 1);
   std::optional<ThreadedRowReader> threaded;
   const int threadCount =
       threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency());
-  if (threadCount > 1) threaded.emplace(threadCount, columnCount, pad, threads.blockBytes);
+  if (threadCount > 1) threaded.emplace(threadCount, itemsPerRow, pad, threads.blockBytes);
   bool threadsMayTake = threaded.has_value();
   std::uint64_t resumeAt = 0;
   RecordReader& lines = io.records(ColumnFileUnit);
-  const auto finish = [&](int rowCount) {
-    if (threaded) clearRowsAfter(table, rowCount, threaded->lastRowTouched());
-    table.rowCount = rowCount;
-    table.valueRowsAsRead = true;
+  // The table gets the statistics of the rows read, and loses what threads wrote beyond them.
+  const auto endAt = [&](int lastRow) {
+    if (threaded) clearRowsAfter(table, lastRow, threaded->lastRowTouched());
+    statistics.addTo(table);
   };
 
   for (int i = 1;; ++i) {
     while (threadsMayTake && i <= MaxSeriesLength && lines.position() >= resumeAt) {
-      const ThreadedRowReader::Pass pass = threaded->readRows(lines, table, i);
+      const ThreadedRowReader::Pass pass = threaded->readRows(lines, table, i, statistics);
       i += pass.rows;
       threadsMayTake = pass.more;
       resumeAt = pass.resumeAt;
     }
     if (i > MaxSeriesLength) {
       // One more row than the table holds: read it aside to tell.
+      endAt(MaxSeriesLength);
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
       const LineReadResult result = io.readDataRow(ColumnFileUnit, beyond);
       if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::TooManyRows);
       if (result.kind != LineReadResult::Kind::EndOfFile) refuseRow(io, result, itemsPerRow);
-      finish(MaxSeriesLength);
+      table.rowCount = MaxSeriesLength;
       return;
     }
     const std::span<float> row = table.row(i);
     const LineReadResult result = io.readDataRow(ColumnFileUnit, row);
     if (result.kind == LineReadResult::Kind::EndOfFile) {
-      finish(i - 1);
+      endAt(i - 1);
+      table.rowCount = i - 1;
       return;
     }
     if (result.kind != LineReadResult::Kind::Ok) {
-      if (threaded) clearRowsAfter(table, i, threaded->lastRowTouched());
+      endAt(i);
       refuseRow(io, result, itemsPerRow);
     }
-    noteRowStatistics(row.subspan(1), pad, i, table.smallestValue, table.firstValueRow.data(),
-                      table.lastValueRow.data());
+    statistics.note(row.subspan(1), pad, i);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
@@ -32,12 +33,22 @@ class ColumnTable {
   std::int32_t rowCount = 0;
   float smallestValue = 9999.0f;
 
-  // The first and last row of each value column (at position j - 1) that holds a value other
-  // than the pad value, noted while the file is read (0 for none). They hold only while the
-  // values are those read: a change of the values in place clears valueRowsAsRead.
-  std::array<std::int32_t, MaxColumns> firstValueRow{};
-  std::array<std::int32_t, MaxColumns> lastValueRow{};
-  bool valueRowsAsRead = false;
+  // What the reading notes of each value column's values (the cells other than the pad value):
+  // the first and last row that holds one (0 for none), how many rows hold one, and the smallest
+  // and the largest of them (the largest is a not-a-number once any value is one). Which cells
+  // are missing is decided on the values as read, so these hold for the whole run.
+  struct ColumnValues {
+    std::int32_t firstRow = 0;
+    std::int32_t lastRow = 0;
+    std::int32_t count = 0;
+    float smallest = std::numeric_limits<float>::infinity();
+    float largest = -std::numeric_limits<float>::infinity();
+  };
+  std::array<ColumnValues, MaxColumns> columnValues{};  // value column j at position j - 1
+
+  const ColumnValues& valuesOf(int column) const {
+    return columnValues[static_cast<std::size_t>(column - 1)];
+  }
 
   std::string_view title(int column) const {
     const Title& t = titles[static_cast<std::size_t>(column - 1)];

@@ -1,9 +1,11 @@
 #include "converter/dialogue.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "textio/free_form_line.h"
+#include "textio/output_fields.h"
 #include "textio/record_layout.h"
 
 namespace ringfold {
@@ -204,6 +206,32 @@ std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view
                         std::to_string(secondColumn) + " have the same title ";
   message.append(withoutTrailingBlanks(identifier));
   message += " ***";
+  return message;
+}
+
+std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
+                                   std::string_view record) {
+  std::string message = " *** column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ", year ";
+  message += std::to_string(year);
+  message += ": ";
+  // The sign as a free-form line shows it, and also on an infinity or a not-a-number; a zero
+  // shows none.
+  if (std::signbit(value) && value != 0.0f) message += '-';
+  message += freeFormMagnitude(value);
+  message += " does not fit ";
+  message.append(record);
+  message += " ***";
+  return message;
+}
+
+std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year) {
+  std::string message = " *** column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ": year ";
+  message += std::to_string(year);
+  message += " does not fit a decadal record ***";
   return message;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,10 +37,17 @@ inline constexpr std::string_view OutputOverInput =
 }  // namespace messages
 
 void showMessage(RecordSink& console, std::string_view message);
-// " *** years of column TITLE do not step by one ***", the title without trailing blanks.
+// The messages below name a title without its trailing blanks.
+// " *** years of column TITLE do not step by one ***".
 std::string yearsDoNotStepMessage(std::string_view title);
 // " *** columns J and K have the same title TITLE ***", J and K counted with the year column as
 // column 1, the identifier without trailing blanks.
 std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier);
+// " *** column TITLE, year Y: VALUE does not fit RECORD ***", RECORD being "an increment record"
+// or "an index record", VALUE the free form of the real without its leading blanks.
+std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
+                                   std::string_view record);
+// " *** column TITLE: year Y does not fit a decadal record ***".
+std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year);
 
 }  // namespace ringfold

@@ -1,30 +1,60 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
+
+#include "converter/column_table.h"
+#include "converter/limits.h"
 
 namespace ringfold {
 
-// Notes the values of data row `row` (its value cells only, in column order) in the statistics
-// of the table: the smallest value other than the pad value, and the first and last row of each
-// column that holds such a value (0 for none yet). Every cell takes the same steps, selects
-// instead of branches, so that the loop runs on vector lanes; the results are those of taking the
-// cells one by one and passing over the pad cells.
-inline void noteRowStatistics(std::span<const float> values, float pad, std::int32_t row,
-                              float& smallest, std::int32_t* firstValueRow,
-                              std::int32_t* lastValueRow) {
-  float least = smallest;
-  const std::size_t count = values.size();
-  const float* const cells = values.data();
-  for (std::size_t c = 0; c < count; ++c) {
-    const float v = cells[c];
-    const bool isValue = v != pad;
-    least = isValue && v < least ? v : least;
-    firstValueRow[c] = isValue && firstValueRow[c] == 0 ? row : firstValueRow[c];
-    lastValueRow[c] = isValue ? row : lastValueRow[c];
+// What the reading notes of the values of consecutive rows (the cells other than the pad value):
+// the smallest value of all, and for each value column the first and last row that holds one,
+// how many rows do, and the smallest and largest of them, as in ColumnTable::ColumnValues. Held
+// column by column in arrays of their own, so that noting a row runs on vector lanes.
+class RowStatistics {
+ public:
+  // Starts afresh for `valueColumns` value columns.
+  void reset(int valueColumns);
+
+  // Notes row `row`'s value cells, in column order. Every cell takes the same steps, selects in
+  // place of branches; the results are those of taking the cells one by one and passing over
+  // the pad cells.
+  void note(std::span<const float> values, float pad, std::int32_t row) {
+    float least = smallestValue_;
+    const std::size_t count = values.size();
+    const float* const cells = values.data();
+    for (std::size_t c = 0; c < count; ++c) {
+      const float v = cells[c];
+      const bool isValue = v != pad;
+      least = isValue && v < least ? v : least;
+      firstRow_[c] = isValue && firstRow_[c] == 0 ? row : firstRow_[c];
+      lastRow_[c] = isValue ? row : lastRow_[c];
+      count_[c] += isValue ? 1 : 0;
+      smallest_[c] = isValue && v < smallest_[c] ? v : smallest_[c];
+      // A not-a-number, once met, stays the largest (v != v holds for it alone).
+      largest_[c] = isValue && (v > largest_[c] || v != v) ? v : largest_[c];
+    }
+    smallestValue_ = least;
   }
-  smallest = least;
-}
+
+  // Adds the statistics of rows that follow those noted here, as if noted one by one after them.
+  void append(const RowStatistics& later);
+
+  // Adds these statistics to what the table holds of the rows before them.
+  void addTo(ColumnTable& table) const;
+
+ private:
+  int valueColumns_ = 0;
+  float smallestValue_ = std::numeric_limits<float>::infinity();
+  std::array<std::int32_t, MaxColumns> firstRow_{};
+  std::array<std::int32_t, MaxColumns> lastRow_{};
+  std::array<std::int32_t, MaxColumns> count_{};
+  std::array<float, MaxColumns> smallest_{};
+  std::array<float, MaxColumns> largest_{};
+};
 
 }  // namespace ringfold

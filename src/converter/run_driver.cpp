@@ -59,10 +59,12 @@ void convert(IoSession& io, const RowThreads& threads) {
   }
   const auto table = std::make_unique<ColumnTable>();
   readColumnFile(io, settings, *table, threads);
-  checkColumnYears(io, *table, settings);
   const ShiftResult shift = prepareAndWriteSeries(io, *table, settings);
 
   showSummary(console, settings.columnCount, shift.shiftAnswer, shift.shiftAmount);
+  // The decadal file is complete on disk before the wait: a user who closes the console there
+  // instead of pressing Return keeps it whole.
+  io.complete(DecadalFileUnit);
   io.pause(PauseMessage);
   io.close(ColumnFileUnit);
   io.close(DecadalFileUnit);

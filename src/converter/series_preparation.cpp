@@ -1,7 +1,9 @@
 #include "converter/series_preparation.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
@@ -27,23 +29,15 @@ bool exceedsLimit(double result) {
   return result > RescaleLimit && std::isfinite(result);
 }
 
-// Applies `change` to every value of the table that is not the pad value, in place; true when
-// any result (in double precision, before rounding to single) exceeds the rescale limit.
-template <class Change>
-bool changeValues(ColumnTable& table, const RunSettings& settings, Change change) {
-  bool exceeded = false;
-  const float pad = settings.padValue;
-  for (int i = 1; i <= table.rowCount; ++i) {
-    const std::span<float> row = table.row(i);
-    for (int j = 1; j < settings.columnCount; ++j) {
-      float& v = row[static_cast<std::size_t>(j)];
-      if (v == pad) continue;
-      const double result = change(static_cast<double>(v));
-      exceeded = exceeded || exceedsLimit(result);
-      v = toSingle(result);
-    }
-  }
-  return exceeded;
+// The three changes of a value, each formed in double precision and rounded to single.
+double shiftedExactly(float v, float amount) {
+  return static_cast<double>(v) + static_cast<double>(amount);
+}
+double rescaledExactly(float v) {
+  return static_cast<double>(v) * static_cast<double>(RescaleFactor);
+}
+float scaledByFactor(float v, float factor) {
+  return toSingle(static_cast<double>(v) * static_cast<double>(factor));
 }
 
 std::int32_t wrappingLength(std::int32_t firstYear, std::int32_t lastYear) {
@@ -51,84 +45,284 @@ std::int32_t wrappingLength(std::int32_t firstYear, std::int32_t lastYear) {
                                    static_cast<std::uint32_t>(firstYear) + 1u);
 }
 
+int valueColumnCount(const RunSettings& settings) {
+  return settings.columnCount > 1 ? settings.columnCount - 1 : 0;
+}
+
+// Which cells hold no value. That is decided once, on the values as read (a cell equal to the
+// pad value), so that a value that the shift or a rescale pass moves onto the pad value stays a
+// value. Until the values change in place, the pad test on the table itself says it; the shift
+// notes the pad cells first, one bit each.
+class MissingCells {
+ public:
+  MissingCells(const ColumnTable& table, const RunSettings& settings)
+      : table_(table), pad_(settings.padValue), width_(valueColumnCount(settings)) {}
+
+  bool operator()(int column, int row) const {
+    if (!bits_) return table_.value(column, row) == pad_;
+    const std::size_t at = position(column, row);
+    return (bits_[at / 64] >> (at % 64) & 1u) != 0;
+  }
+
+  // Notes every pad cell of the table, before its values change.
+  void noteBeforeChange() {
+    const std::size_t cells = static_cast<std::size_t>(table_.rowCount) * width_;
+    bits_ = std::make_unique<std::uint64_t[]>(cells / 64 + 1);
+    for (int i = 1; i <= table_.rowCount; ++i) {
+      for (int j = 1; j <= width_; ++j) {
+        if (table_.value(j, i) != pad_) continue;
+        const std::size_t at = position(j, i);
+        bits_[at / 64] |= std::uint64_t{1} << (at % 64);
+      }
+    }
+  }
+
+ private:
+  std::size_t position(int column, int row) const {
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(column - 1);
+  }
+
+  const ColumnTable& table_;
+  float pad_;
+  int width_;
+  std::unique_ptr<std::uint64_t[]> bits_;
+};
+
+// Applies `change` to every value of the table that is not missing, in place; true when any
+// result (in double precision, before rounding to single) exceeds the rescale limit.
+template <class Change>
+bool changeValues(ColumnTable& table, const RunSettings& settings, const MissingCells& missing,
+                  Change change) {
+  bool exceeded = false;
+  const int width = valueColumnCount(settings);
+  for (int i = 1; i <= table.rowCount; ++i) {
+    for (int j = 1; j <= width; ++j) {
+      if (missing(j, i)) continue;
+      float& v = table.value(j, i);
+      const double result = change(v);
+      exceeded = exceeded || exceedsLimit(result);
+      v = toSingle(result);
+    }
+  }
+  return exceeded;
+}
+
+// What the values of the table went through before the factor: the shift and the number of
+// rescale passes. Applied to a value as read, it gives the value the table now holds.
+struct TableChange {
+  bool shifted = false;
+  float amount = 0.0f;
+  int rescalePasses = 0;
+
+  float apply(float asRead) const {
+    if (!shifted) return asRead;
+    float v = toSingle(shiftedExactly(asRead, amount));
+    for (int pass = 0; pass < rescalePasses; ++pass) v = toSingle(rescaledExactly(v));
+    return v;
+  }
+};
+
+bool endsDecade(std::int64_t year) {
+  return year % 10 == 0;
+}
+
+// The last record year of a series: the year after its last one when that starts a decade
+// (the record of the stop value alone, or of fillers only), else the start of the last decade
+// it reaches, or its first year.
+std::int64_t lastRecordYear(const ColumnRange& range) {
+  const std::int64_t first = range.firstYear;
+  const std::int64_t after = std::int64_t{range.lastYear} + 1;
+  if (endsDecade(after)) return after;
+  const std::int64_t last = range.lastYear;
+  const std::int64_t decade = last - ((last % 10) + 10) % 10;
+  return decade > first ? decade : first;
+}
+
+bool yearFits(const SeriesFormat& format, std::int64_t year) {
+  return year >= INT32_MIN && year <= INT32_MAX &&
+         recordYearFits(format, static_cast<std::int32_t>(year));
+}
+
+// True when some field of the column's records might be asterisks, told from its smallest and
+// largest value, its pad cells and its years alone: every change of the values keeps their
+// order, so the changed extremes bound every changed value.
+bool mayNotFit(const ColumnTable& table, int column, const ColumnRange& range,
+               const SeriesFormat& format, const TableChange& change, const RunSettings& settings) {
+  const ColumnTable::ColumnValues& values = table.valuesOf(column);
+  if (std::isnan(values.largest)) return true;
+  const float factor = settings.scalingFactor;
+  if (!valueFits(format, scaledByFactor(change.apply(values.smallest), factor)) ||
+      !valueFits(format, scaledByFactor(change.apply(values.largest), factor))) {
+    return true;
+  }
+  const bool padCellsInside = values.count < range.lastRow - range.firstRow + 1;
+  if (padCellsInside && !format.index && !valueFits(format, settings.padValue)) return true;
+  return !yearFits(format, range.firstYear) || !yearFits(format, lastRecordYear(range));
+}
+
+// Goes through the column's records in year order and ends the run at the first field that
+// would be asterisks: the year field of a record before its values.
+void refuseFirstFieldThatDoesNotFit(IoSession& io, const ColumnTable& table, int column,
+                                    const ColumnRange& range, const SeriesFormat& format,
+                                    const MissingCells& missing, const RunSettings& settings) {
+  const std::string_view title = table.title(column);
+  const std::string_view kind = format.index ? "an index record" : "an increment record";
+  std::int64_t year = range.firstYear;
+  for (int i = range.firstRow; i <= range.lastRow; ++i, ++year) {
+    if ((i == range.firstRow || endsDecade(year)) && !yearFits(format, year)) {
+      refuse(io, yearDoesNotFitMessage(title, year));
+    }
+    float written = 0.0f;
+    if (missing(column, i)) {
+      if (format.index) continue;  // the filler always fits
+      written = settings.padValue;
+    } else {
+      written = scaledByFactor(table.value(column, i), settings.scalingFactor);
+    }
+    if (!valueFits(format, written)) refuse(io, valueDoesNotFitMessage(title, year, written, kind));
+  }
+  if (endsDecade(year) && !yearFits(format, year)) refuse(io, yearDoesNotFitMessage(title, year));
+}
+
+void checkFieldsFit(IoSession& io, const ColumnTable& table, const RunSettings& settings,
+                    const TableChange& change, const MissingCells& missing) {
+  const std::string_view code = writerCode(settings.outputKind);
+  for (int j = 1; j <= valueColumnCount(settings); ++j) {
+    const ColumnRange range = findColumnRange(table, j);
+    if (!range.found) continue;
+    const SeriesFormat format = seriesFormat(range.firstYear, code);
+    if (mayNotFit(table, j, range, format, change, settings)) {
+      refuseFirstFieldThatDoesNotFit(io, table, j, range, format, missing, settings);
+    }
+  }
+}
+
+// The text without its trailing blanks.
+std::string_view trimmed(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
 }  // namespace
 
-ColumnRange findColumnRange(const ColumnTable& table, int column, float padValue) {
+ColumnRange findColumnRange(const ColumnTable& table, int column) {
   ColumnRange range;
-  int first = 0;
-  int last = 0;
-  if (table.valueRowsAsRead) {
-    first = table.firstValueRow[static_cast<std::size_t>(column - 1)];
-    last = table.lastValueRow[static_cast<std::size_t>(column - 1)];
-    if (first == 0) return range;
-  } else {
-    first = 1;
-    while (first <= table.rowCount && table.value(column, first) == padValue) ++first;
-    if (first > table.rowCount) return range;
-    last = table.rowCount;
-    while (table.value(column, last) == padValue) --last;
-  }
+  const ColumnTable::ColumnValues& values = table.valuesOf(column);
+  if (values.firstRow == 0) return range;
   range.found = true;
-  range.firstRow = first;
-  range.lastRow = last;
-  range.firstYear = truncateToInteger(table.indexValue(first));
-  range.lastYear = truncateToInteger(table.indexValue(last));
+  range.firstRow = values.firstRow;
+  range.lastRow = values.lastRow;
+  range.firstYear = truncateToInteger(table.indexValue(range.firstRow));
+  range.lastYear = truncateToInteger(table.indexValue(range.lastRow));
   range.length = wrappingLength(range.firstYear, range.lastYear);
   return range;
 }
 
-bool yearsStepByOne(const ColumnRange& range) {
-  const int rowSpan = range.lastRow - range.firstRow + 1;
-  return range.length <= rowSpan && range.length <= MaxSeriesLength;
+void checkColumnYears(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
+  // For each row i, how many of the rows 2 to i do not hold the year of the row before plus
+  // one: a column's rows step by one when none of its rows after its first does.
+  const auto wrongSteps = std::make_unique<std::int32_t[]>(
+      static_cast<std::size_t>(table.rowCount > 0 ? table.rowCount : 0) + 1);
+  std::int32_t count = 0;
+  for (int i = 2; i <= table.rowCount; ++i) {
+    const std::int64_t previous = truncateToInteger(table.indexValue(i - 1));
+    if (truncateToInteger(table.indexValue(i)) != previous + 1) ++count;
+    wrongSteps[static_cast<std::size_t>(i)] = count;
+  }
+  for (int j = 1; j <= valueColumnCount(settings); ++j) {
+    const ColumnRange range = findColumnRange(table, j);
+    if (!range.found) continue;
+    if (wrongSteps[static_cast<std::size_t>(range.lastRow)] !=
+        wrongSteps[static_cast<std::size_t>(range.firstRow)]) {
+      refuse(io, yearsDoNotStepMessage(table.title(j)));
+    }
+  }
 }
 
-void checkColumnYears(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
-  for (int j = 1; j < settings.columnCount; ++j) {
-    const ColumnRange range = findColumnRange(table, j, settings.padValue);
-    if (range.found && !yearsStepByOne(range)) {
-      refuse(io, yearsDoNotStepMessage(table.title(j)));
+void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
+  // The identifier of each column that gives a series, without trailing blanks; empty for a
+  // column that gives none.
+  struct Written {
+    std::array<char, TitleLength> chars;
+    std::size_t length;
+  };
+  std::array<Written, MaxColumns> written{};
+  const std::string_view code = writerCode(settings.outputKind);
+  const int columns = valueColumnCount(settings);
+  for (int j = 1; j <= columns; ++j) {
+    const ColumnRange range = findColumnRange(table, j);
+    if (!range.found) continue;
+    const std::string identifier =
+        seriesIdentifier(seriesFormat(range.firstYear, code), table.title(j));
+    const std::string_view kept = trimmed(identifier);
+    Written& each = written[static_cast<std::size_t>(j - 1)];
+    each.length = kept.copy(each.chars.data(), each.chars.size());
+  }
+  // The first column that repeats the identifier of an earlier one ends the run, as the check
+  // of the title line does.
+  for (int k = 2; k <= columns; ++k) {
+    const Written& second = written[static_cast<std::size_t>(k - 1)];
+    if (second.length == 0) continue;
+    const std::string_view secondText(second.chars.data(), second.length);
+    for (int j = 1; j < k; ++j) {
+      const Written& first = written[static_cast<std::size_t>(j - 1)];
+      if (secondText == std::string_view(first.chars.data(), first.length)) {
+        // Columns are counted with the year column as column 1.
+        refuse(io, sameTitleMessage(j + 1, k + 1, secondText));
+      }
     }
   }
 }
 
 ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings) {
+  checkColumnYears(io, table, settings);
+  checkSeriesIdentifiers(io, table, settings);
+
   ShiftResult shift;
   if (table.smallestValue < 0.0f) {
     shift.shiftAnswer = askToShiftNegativeValues(io, table.smallestValue);
   }
-  RecordSink& decadalFile = io.output(DecadalFileUnit);
+  MissingCells missing(table, settings);
+  TableChange change;
   if (shift.shiftAnswer) {
     shift.shiftAmount =
         toSingle(std::fabs(static_cast<double>(table.smallestValue)) + static_cast<double>(Margin));
-    writeLayout(decadalFile, ScaledValuesLine, {OutputValue::of(shift.shiftAmount)});
-    table.valueRowsAsRead = false;  // a shifted value may now equal the pad value
-    const double amount = shift.shiftAmount;
-    bool rescale = changeValues(table, settings, [amount](double v) { return v + amount; });
+    change.shifted = true;
+    change.amount = shift.shiftAmount;
+    missing.noteBeforeChange();
+    const float amount = shift.shiftAmount;
+    bool rescale = changeValues(table, settings, missing,
+                                [amount](float v) { return shiftedExactly(v, amount); });
     while (rescale) {
-      rescale = changeValues(table, settings,
-                             [](double v) { return v * static_cast<double>(RescaleFactor); });
+      ++change.rescalePasses;
+      rescale = changeValues(table, settings, missing, rescaledExactly);
     }
   }
+  checkFieldsFit(io, table, settings, change, missing);
 
-  // The series buffer, reused for every column.
+  RecordSink& decadalFile = io.output(DecadalFileUnit);
+  if (shift.shiftAnswer) {
+    writeLayout(decadalFile, ScaledValuesLine, {OutputValue::of(shift.shiftAmount)});
+  }
+  // The series buffer and its missing marks, reused for every column.
   const auto series = std::make_unique<float[]>(MaxSeriesLength);
-  const double factor = settings.scalingFactor;
-  for (int j = 1; j < settings.columnCount; ++j) {
-    const ColumnRange range = findColumnRange(table, j, settings.padValue);
+  const auto seriesMissing = std::make_unique<bool[]>(MaxSeriesLength);
+  for (int j = 1; j <= valueColumnCount(settings); ++j) {
+    const ColumnRange range = findColumnRange(table, j);
     if (!range.found) continue;  // no value in this column: nothing to write
-    if (!yearsStepByOne(range)) {
-      // Values moved onto the pad value by the shift can shorten a column's rows; its years
-      // must still fit them.
-      refuse(io, yearsDoNotStepMessage(table.title(j)));
-    }
     int count = 0;
-    for (int i = range.firstRow; i <= range.lastRow; ++i) {
+    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
       const float v = table.value(j, i);
-      series[static_cast<std::size_t>(count++)] =
-          v == settings.padValue ? v : toSingle(static_cast<double>(v) * factor);
+      const bool isMissing = missing(j, i);
+      series[static_cast<std::size_t>(count)] =
+          isMissing ? v : scaledByFactor(v, settings.scalingFactor);
+      seriesMissing[static_cast<std::size_t>(count)] = isMissing;
     }
+    const auto filled = static_cast<std::size_t>(count);
     trrw(table.title(j), range.firstYear, range.length,
-         std::span<const float>(series.get(), static_cast<std::size_t>(count)), decadalFile,
+         std::span<const float>(series.get(), filled),
+         std::span<const bool>(seriesMissing.get(), filled), decadalFile,
          writerCode(settings.outputKind));
   }
   return shift;

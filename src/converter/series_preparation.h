@@ -13,8 +13,9 @@ struct ShiftResult {
   float shiftAmount = 0.0f;
 };
 
-// The rows that hold a value of a column (not the pad value), and the years of the first and
-// last of them. `found` is false for a column of pad cells only, or a table without rows.
+// The rows that hold a value of a column (not the pad value, as read), and the years of the
+// first and last of them. `found` is false for a column of pad cells only, or a table without
+// rows; only a column that is found gives a series.
 struct ColumnRange {
   bool found = false;
   int firstRow = 0;
@@ -24,19 +25,21 @@ struct ColumnRange {
   std::int32_t length = 0;  // lastYear - firstYear + 1, wrapping at 32 bits
 };
 
-ColumnRange findColumnRange(const ColumnTable& table, int column, float padValue);
+ColumnRange findColumnRange(const ColumnTable& table, int column);
 
-// True when the column's years can be written from its rows: the year span is not larger than
-// the row span nor than the series buffer.
-bool yearsStepByOne(const ColumnRange& range);
-
-// Checks every value column's years before anything is asked or written; the first column whose
-// years do not step by one ends the run with its message.
+// Every column that gives a series must hold, in every row of its range (pad rows included),
+// the year of the row before plus one; the first column that does not ends the run with its
+// message.
 void checkColumnYears(IoSession& io, const ColumnTable& table, const RunSettings& settings);
 
-// Asks the negative-values question when the smallest value is below zero, shifts and rescales
-// the table when the answer is true, then cuts every value column to its first and last value
-// and writes it as one series.
+// No two series may be written under one identifier, as their records write it (narrowed for
+// years below -999); the first such pair of columns ends the run with its message.
+void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings);
+
+// Checks the years and the identifiers, asks the negative-values question when the smallest
+// value is below zero, shifts and rescales the table when the answer is true, checks that every
+// field of every record holds its digits, then cuts every value column to its first and last
+// value and writes it as one series. Every refusal comes before anything is written.
 ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings);
 
 }  // namespace ringfold

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
-#include "converter/row_statistics.h"
 #include "textio/free_form_read.h"
 
 namespace ringfold {
@@ -73,10 +71,7 @@ void ThreadedRowReader::cutIntoSlices(const char* begin, const char* end, int fi
 
 // Runs on a thread of its own: touches only its slice and its rows of the table.
 void ThreadedRowReader::readSlice(Slice& slice, ColumnTable& table) const {
-  const auto valueColumns = static_cast<std::size_t>(columnCount_ - 1);
-  std::fill_n(slice.firstValueRow.begin(), valueColumns, 0);
-  std::fill_n(slice.lastValueRow.begin(), valueColumns, 0);
-  float smallest = std::numeric_limits<float>::infinity();
+  slice.statistics.reset(columnCount_ - 1);
   const char* p = slice.begin;
   int taken = 0;
   for (; taken < slice.lines; ++taken) {
@@ -86,13 +81,11 @@ void ThreadedRowReader::readSlice(Slice& slice, ColumnTable& table) const {
     const int row = slice.firstRow + taken;
     const std::span<float> cells = table.row(row);
     if (!readPlainRow(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), cells)) break;
-    noteRowStatistics(cells.subspan(1), pad_, row, smallest, slice.firstValueRow.data(),
-                      slice.lastValueRow.data());
+    slice.statistics.note(cells.subspan(1), pad_, row);
     p = next;
   }
   slice.taken = taken;
   slice.stop = p;
-  slice.smallest = smallest;
 }
 
 // The first slice on this thread, the others on threads of their own; a thread that cannot be
@@ -116,17 +109,10 @@ void ThreadedRowReader::readSlices(ColumnTable& table) {
 }
 
 // Takes the slices' rows in file order up to the first line a slice did not take.
-int ThreadedRowReader::mergeInFileOrder(ColumnTable& table) const {
-  const auto valueColumns = static_cast<std::size_t>(columnCount_ - 1);
+int ThreadedRowReader::mergeInFileOrder(RowStatistics& statistics) const {
   int rows = 0;
   for (const Slice& slice : slices_) {
-    if (slice.taken > 0) {
-      if (slice.smallest < table.smallestValue) table.smallestValue = slice.smallest;
-      for (std::size_t c = 0; c < valueColumns; ++c) {
-        if (table.firstValueRow[c] == 0) table.firstValueRow[c] = slice.firstValueRow[c];
-        if (slice.lastValueRow[c] != 0) table.lastValueRow[c] = slice.lastValueRow[c];
-      }
-    }
+    if (slice.taken > 0) statistics.append(slice.statistics);
     rows += slice.taken;
     if (slice.taken < slice.lines) break;
   }
@@ -134,7 +120,7 @@ int ThreadedRowReader::mergeInFileOrder(ColumnTable& table) const {
 }
 
 ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnTable& table,
-                                                    int firstRow) {
+                                                    int firstRow, RowStatistics& statistics) {
   const std::uint64_t start = lines.position();
   const std::string_view block = lines.readAhead(blockBytes_);
   const bool ended = lines.sourceEnded();
@@ -152,7 +138,7 @@ ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnT
       lastRowTouched_ = std::max(lastRowTouched_, lastTouched);
     }
   }
-  const int rows = mergeInFileOrder(table);
+  const int rows = mergeInFileOrder(statistics);
 
   Pass pass;
   pass.rows = rows;

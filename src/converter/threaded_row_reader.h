@@ -7,6 +7,7 @@
 
 #include "converter/column_table.h"
 #include "converter/limits.h"
+#include "converter/row_statistics.h"
 #include "textio/record_reader.h"
 
 namespace ringfold {
@@ -34,8 +35,8 @@ class ThreadedRowReader {
   };
 
   // Reads rows `firstRow` (at most MaxSeriesLength) and on from the lines that follow in
-  // `lines`, adding their statistics to the table's.
-  Pass readRows(RecordReader& lines, ColumnTable& table, int firstRow);
+  // `lines`, adding their statistics to `statistics`, which holds those of the rows before.
+  Pass readRows(RecordReader& lines, ColumnTable& table, int firstRow, RowStatistics& statistics);
 
   // The last row that any pass wrote to, its rows or not (0 for none).
   int lastRowTouched() const { return lastRowTouched_; }
@@ -48,15 +49,13 @@ class ThreadedRowReader {
     int lines = 0;
     int taken = 0;               // lines read as rows, from the first on
     const char* stop = nullptr;  // the first line not taken, or `end`
-    float smallest = 0.0f;
-    std::array<std::int32_t, MaxColumns> firstValueRow{};
-    std::array<std::int32_t, MaxColumns> lastValueRow{};
+    RowStatistics statistics;    // of the lines taken
   };
 
   void cutIntoSlices(const char* begin, const char* end, int firstRow);
   void readSlice(Slice& slice, ColumnTable& table) const;
   void readSlices(ColumnTable& table);
-  int mergeInFileOrder(ColumnTable& table) const;
+  int mergeInFileOrder(RowStatistics& statistics) const;
 
   int threads_;
   std::size_t blockBytes_;

@@ -8,14 +8,10 @@ namespace ringfold {
 
 namespace {
 
-constexpr int IncrementValueWidth = 6;
-constexpr int IndexValueWidth = 4;
-constexpr int IndexDepthWidth = 3;
-
 // Which of the three variants a record year takes: 0 basic, 1 narrower, 2 narrowest.
 int variantNumber(std::int32_t year) {
   if (year >= -999) return 0;
-  if (year == -1000 || year <= -10000) return 2;
+  if (year <= -10000) return 2;
   return 1;
 }
 
@@ -52,7 +48,16 @@ std::array<char, 8> indexIdentifier(std::string_view title, int width) {
 
 void writeIncrementRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
                           std::span<const std::int32_t> fields) {
-  const RecordVariant variant = incrementVariant(recordYear);
+  writeIncrementRecord(file, title, incrementVariant(recordYear), recordYear, fields);
+}
+
+void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+                      const std::array<IndexPair, ValuesPerRecord>& pairs) {
+  writeIndexRecord(file, title, indexVariant(recordYear), recordYear, pairs);
+}
+
+void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVariant variant,
+                          std::int32_t recordYear, std::span<const std::int32_t> fields) {
   const std::array<char, 8> identifier = incrementIdentifier(title);
   char record[12 + IncrementValueWidth * ValuesPerRecord];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
@@ -63,9 +68,9 @@ void writeIncrementRecord(RecordSink& file, std::string_view title, std::int32_t
   file.deliverRecord({record, static_cast<std::size_t>(out - record)}, true);
 }
 
-void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant variant,
+                      std::int32_t recordYear,
                       const std::array<IndexPair, ValuesPerRecord>& pairs) {
-  const RecordVariant variant = indexVariant(recordYear);
   const std::array<char, 8> identifier = indexIdentifier(title, variant.identifierWidth);
   char record[10 + (IndexValueWidth + IndexDepthWidth) * ValuesPerRecord];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);

@@ -12,6 +12,9 @@ namespace ringfold {
 inline constexpr std::int32_t StopValue = -9999;   // ends an increment series
 inline constexpr std::int32_t FillerValue = 9990;  // an index pair without a value
 inline constexpr int ValuesPerRecord = 10;
+inline constexpr int IncrementValueWidth = 6;
+inline constexpr int IndexValueWidth = 4;
+inline constexpr int IndexDepthWidth = 3;
 
 // Widths of the identifier and the year of one record variant. The value part never moves:
 // the two widths always add up to 12 (increment) or 10 (index).
@@ -21,7 +24,7 @@ struct RecordVariant {
 };
 
 // The variant for a record year: the basic one from -999 up, a narrower identifier for
-// -1001 to -9999, and the narrowest for exactly -1000 and for -10000 and below.
+// -1000 to -9999 (-1000 fits the width-5 year field), and the narrowest for -10000 and below.
 RecordVariant incrementVariant(std::int32_t recordYear);
 RecordVariant indexVariant(std::int32_t recordYear);
 
@@ -34,11 +37,16 @@ struct IndexPair {
   std::int32_t depth;
 };
 
-// One increment record: identifier, year, then 1 to 10 value fields of width 6.
+// One increment record: identifier, year, then 1 to 10 value fields of width 6. The variant is
+// given, or else the one of the record year.
+void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVariant variant,
+                          std::int32_t recordYear, std::span<const std::int32_t> fields);
 void writeIncrementRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
                           std::span<const std::int32_t> fields);
 
 // One index record: identifier, year, then ten pairs of a value of width 4 and a depth of width 3.
+void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant variant,
+                      std::int32_t recordYear, const std::array<IndexPair, ValuesPerRecord>& pairs);
 void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
                       const std::array<IndexPair, ValuesPerRecord>& pairs);
 

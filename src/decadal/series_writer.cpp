@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "decadal/decadal_records.h"
 #include "decadal/scaled_integer.h"
+#include "textio/output_fields.h"
 
 namespace ringfold {
 
@@ -21,7 +21,13 @@ int decadePosition(std::int32_t year) {
   return (remainder < 0 ? remainder + 10 : remainder) + 1;
 }
 
-void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+bool isMissing(std::span<const bool> missing, std::int64_t position) {
+  const auto at = static_cast<std::size_t>(position);
+  return at < missing.size() && missing[at];
+}
+
+void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
+                          std::int32_t firstYear, std::int32_t length,
                           std::span<const float> values, RecordSink& file) {
   std::array<std::int32_t, ValuesPerRecord> fields{};
   std::int32_t year = firstYear;
@@ -42,7 +48,7 @@ void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear, s
           incrementValue(values[static_cast<std::size_t>(taken - 1)]);
     }
     writeIncrementRecord(
-        file, identifier, year,
+        file, identifier, variant, year,
         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
     if (ended) return;
     year = addYears(year, fieldCount);
@@ -50,8 +56,9 @@ void writeIncrementSeries(std::string_view identifier, std::int32_t firstYear, s
   }
 }
 
-void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-                      std::span<const float> values, RecordSink& file) {
+void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::int32_t firstYear,
+                      std::int32_t length, std::span<const float> values,
+                      std::span<const bool> missing, RecordSink& file) {
   std::array<IndexPair, ValuesPerRecord> pairs{};
   std::int32_t year = firstYear;
   int startPair = decadePosition(firstYear);
@@ -65,10 +72,12 @@ void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::
         ended = true;
         break;
       }
+      // A year without a value keeps the filler with depth 0.
+      if (isMissing(missing, taken - 1)) continue;
       pairs[static_cast<std::size_t>(k - 1)] = {
           scaledInteger(values[static_cast<std::size_t>(taken - 1)]), 1};
     }
-    writeIndexRecord(file, identifier, year, pairs);
+    writeIndexRecord(file, identifier, variant, year, pairs);
     if (ended) return;
     year = addYears(year, 11 - startPair);
     startPair = 1;
@@ -77,19 +86,47 @@ void writeIndexSeries(std::string_view identifier, std::int32_t firstYear, std::
 
 }  // namespace
 
+SeriesFormat seriesFormat(std::int32_t firstYear, std::string_view code) {
+  const bool index = code == "iw";
+  return {index, index ? indexVariant(firstYear) : incrementVariant(firstYear)};
+}
+
+std::string seriesIdentifier(const SeriesFormat& format, std::string_view title) {
+  const int width = format.variant.identifierWidth;
+  const std::array<char, 8> identifier =
+      format.index ? indexIdentifier(title, width) : incrementIdentifier(title);
+  return {identifier.data(), static_cast<std::size_t>(width)};
+}
+
+bool valueFits(const SeriesFormat& format, float value) {
+  return format.index ? fitsIntegerField(scaledInteger(value), IndexValueWidth)
+                      : fitsIntegerField(incrementValue(value), IncrementValueWidth);
+}
+
+bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear) {
+  return fitsIntegerField(recordYear, format.variant.yearWidth);
+}
+
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, RecordSink& decadalFile, std::string_view code) {
+          std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
+          std::string_view code) {
   if (length < 1) return;
   // The caller keeps the length within the values it filled; never read beyond them.
   if (static_cast<std::size_t>(length) > values.size()) {
     length = static_cast<std::int32_t>(values.size());
     if (length < 1) return;
   }
-  if (code == "iw") {
-    writeIndexSeries(identifier, firstYear, length, values, decadalFile);
+  const SeriesFormat format = seriesFormat(firstYear, code);
+  if (format.index) {
+    writeIndexSeries(identifier, format.variant, firstYear, length, values, missing, decadalFile);
   } else {
-    writeIncrementSeries(identifier, firstYear, length, values, decadalFile);
+    writeIncrementSeries(identifier, format.variant, firstYear, length, values, decadalFile);
   }
+}
+
+void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+          std::span<const float> values, RecordSink& decadalFile, std::string_view code) {
+  trrw(identifier, firstYear, length, values, {}, decadalFile, code);
 }
 
 }  // namespace ringfold

@@ -2,17 +2,46 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "decadal/decadal_records.h"
 #include "textio/record_sink.h"
 
 namespace ringfold {
+
+// How every record of one series is written: increment or index records, in the variant that the
+// series' first (and earliest) record year needs. All records of a series keep that variant, so
+// that the series has one identifier throughout.
+struct SeriesFormat {
+  bool index = false;
+  RecordVariant variant{8, 4};
+};
+
+SeriesFormat seriesFormat(std::int32_t firstYear, std::string_view code);
+
+// The identifier as the records of the series write it: its first variant.identifierWidth
+// characters.
+std::string seriesIdentifier(const SeriesFormat& format, std::string_view title);
+
+// True when the value field of `value` holds its digits, false when it would be asterisks.
+bool valueFits(const SeriesFormat& format, float value);
+
+// True when the year field of a record of the series holds `recordYear`.
+bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear);
 
 // Writes one series to the decadal file: code "mw" as increment records (the first record up to
 // the end of the first decade, then a record per decade, the stop value after the last value),
 // code "iw" as index records (ten value/depth pairs per decade, fillers where the series has no
 // value). `values` holds the value of year firstYear + k at position k; positions 0 to
-// length - 1 are read and no others. A length below 1 writes nothing.
+// length - 1 are read and no others. A length below 1 writes nothing. `missing`, when not
+// empty, marks the positions that hold no value (a pad cell inside the series): an index record
+// writes the filler with depth 0 there, an increment record the value as it stands.
+void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+          std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
+          std::string_view code);
+
+// The same for a series without missing positions.
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
           std::span<const float> values, RecordSink& decadalFile, std::string_view code);
 

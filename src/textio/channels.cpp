@@ -69,20 +69,36 @@ void FileChannel::deliverRecord(std::string_view chars, bool endRecord) {
   if (endRecord) append(RecordEndBytes.data(), RecordEndBytes.size());
 }
 
-void FileChannel::flush(IoStatement statement) {
-  if (outputLength_ == 0) return;
+int FileChannel::writeOut(bool cutWhenEmpty) {
   const std::size_t length = outputLength_;
+  if (length == 0 && (cut_ || !cutWhenEmpty)) return 0;
   outputLength_ = 0;
-  if (const int error = file_.writeAll(output_.get(), length); error != 0) fail(statement, error);
+  if (length > 0) {
+    if (const int error = file_.writeAll(output_.get(), length); error != 0) return error;
+  }
   if (!cut_) {
     // From the first block on, the file holds only this run's text.
     cut_ = true;
-    if (const int error = file_.truncateAtPosition(); error != 0) fail(statement, error);
+    if (const int error = file_.truncateAtPosition(); error != 0) return error;
   }
+  return 0;
+}
+
+void FileChannel::flush(IoStatement statement) {
+  if (const int error = writeOut(false); error != 0) fail(statement, error);
+}
+
+void FileChannel::complete() {
+  if (!output_ || !file_.isOpen() || keptFailure_ != 0) return;
+  keptFailure_ = writeOut(true);
 }
 
 void FileChannel::close(IoStatement statement) {
   if (!file_.isOpen()) return;
+  if (keptFailure_ != 0) {
+    file_.close();
+    fail(statement, keptFailure_);
+  }
   try {
     if (output_) flush(statement);
   } catch (...) {

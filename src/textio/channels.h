@@ -52,6 +52,11 @@ class FileChannel final : public RecordSink, private ByteSource {
   // time anything reaches it) and releases the file. A failure is reported with `statement`.
   void close(IoStatement statement);
 
+  // Writes out what is buffered and cuts a replaced file at the end of this run's text, also when
+  // nothing has reached it, so that the file holds exactly this run's records from here on. A
+  // failure is not reported here: the close reports it, as a failure of its own writing.
+  void complete();
+
   bool isSameFileAs(const std::string& name) const { return file_.isSameFileAs(name); }
   long long sizeAtOpen() const { return file_.sizeAtOpen(); }
 
@@ -59,6 +64,9 @@ class FileChannel final : public RecordSink, private ByteSource {
   std::size_t readBlock(char* buffer, std::size_t capacity) override;
   void append(const char* bytes, std::size_t count);
   void flush(IoStatement statement);
+  // Writes the buffer out and makes the first cut (also of a file that nothing reached when
+  // `cutWhenEmpty`); 0 or the system's failure code.
+  int writeOut(bool cutWhenEmpty);
   [[noreturn]] void fail(IoStatement statement, int errorNumber) const;
 
   int unit_;
@@ -69,6 +77,7 @@ class FileChannel final : public RecordSink, private ByteSource {
   std::unique_ptr<char[]> output_;
   std::size_t outputLength_ = 0;
   bool cut_ = false;
+  int keptFailure_ = 0;  // of complete(), reported by the close
 };
 
 }  // namespace ringfold

@@ -142,10 +142,15 @@ void IoSession::openForReplacing(int unit, std::string_view name) {
   open(unit, name, FileChannel::Mode::Replace);
 }
 
+void IoSession::complete(int unit) {
+  if (const auto& slot = files_.at(static_cast<std::size_t>(unit))) slot->complete();
+}
+
 void IoSession::close(int unit) {
   auto& slot = files_.at(static_cast<std::size_t>(unit));
   if (!slot) return;
   std::unique_ptr<FileChannel> channel = std::move(slot);
+  channel->complete();
   channel->close(IoStatement::Close);
 }
 

@@ -54,6 +54,11 @@ class IoSession {
   // run with the report of its own condition.
   void openForReading(int unit, std::string_view name);
   void openForReplacing(int unit, std::string_view name);
+  // Writes out a file channel's records and cuts the file at their end (also when the run wrote
+  // none), so that it is complete on disk before the run waits; a failure is reported by the
+  // close of the channel.
+  void complete(int unit);
+  // Completes the channel, then releases it; the close reports a failure of either.
   void close(int unit);
   bool refersToSameFile(int unit, std::string_view name) const;
   // The size of the file open on `unit` when it was opened (0 for a device or pipe).

@@ -63,6 +63,14 @@ char* putInteger(char* out, std::int32_t value, int width) {
   return out + width;
 }
 
+bool fitsIntegerField(std::int32_t value, int width) {
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  int needed = value < 0 ? 2 : 1;
+  for (; magnitude >= 10; magnitude /= 10) ++needed;
+  return needed <= width;
+}
+
 char* putFixed(char* out, float value, int width, int places) {
   if (!std::isfinite(value)) return putAsterisks(out, width);
   const bool negative = isNegative(value);

@@ -12,6 +12,10 @@ namespace ringfold {
 // Writes `value` right-justified in `width` columns at `out`; returns out + width.
 char* putInteger(char* out, std::int32_t value, int width);
 
+// True when `value` is written with its digits in an integer field of `width` columns, false
+// when the field would be asterisks.
+bool fitsIntegerField(std::int32_t value, int width);
+
 // Writes `value` as a fixed-point field of `width` columns with `places` digits after the point.
 char* putFixed(char* out, float value, int width, int places);
 

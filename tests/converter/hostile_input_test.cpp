@@ -142,16 +142,16 @@ TEST(LimitsOfTheTable, OneRowBeyondIsRefusedAndNothingWritten) {
 namespace ringfold {
 namespace {
 
-// A shift can move a value onto the pad value and so shorten a column's rows after its years
-// were found to step by one: the years are checked again before the column is written.
-TEST(YearsCheck, HoldsAgainAfterAShiftOntoThePadValue) {
+// Which cells are missing is decided on the values as read: a value that the shift moves onto
+// the pad value stays a value and is written, scaled, as one.
+TEST(MissingCells, AValueShiftedOntoThePadValueStaysAValue) {
   testsupport::ScratchDirectory scratch;
   // Pad 5: the shift of 3.0 (|-2.9| + 0.1 in single precision) moves 2.0 onto it.
-  testsupport::writeFileBytes("site.txt", "Year\tA\n1970\t2.0\n1966\t-2.9\n1971\t1.0\n");
+  testsupport::writeFileBytes("site.txt", "Year\tA\n1970\t2.0\n1971\t-2.9\n1972\t1.0\n");
   const auto run = testsupport::runConverterWith("site.txt\n2\n5\n1\n1\nT\n\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.console.ends_with(" *** years of column A do not step by one ***\r\n"));
-  EXPECT_EQ(testsupport::readFileBytes("site.txt_dec"), " Scaled values +  3.000000\r\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testsupport::readFileBytes("site.txt_dec"),
+            " Scaled values +  3.000000\r\nA       1970  5000   100  4000 -9999\r\n");
 }
 
 }  // namespace

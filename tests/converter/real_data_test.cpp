@@ -113,10 +113,12 @@ ExpectedSeries expectedSeries(const ColumnTable& table, DecadalKind kind) {
     DecadalSeries one;
     one.firstYear = table.years[firstRow];
     for (std::size_t row = firstRow; row < endRow; ++row) {
-      one.values.push_back(expectedFieldValue(table.thousandths[c][row], kind));
+      // A pad cell inside an index series is a year without a value.
+      const bool missing = kind == DecadalKind::Index && pads[row];
+      one.values.push_back(missing ? MissingValue
+                                   : expectedFieldValue(table.thousandths[c][row], kind));
     }
-    one.identifier = expectedIdentifier(table.titles[c], one.firstYear,
-                                        static_cast<std::int64_t>(one.values.size()), kind);
+    one.identifier = expectedIdentifier(table.titles[c], one.firstYear, kind);
     expected.series.push_back(std::move(one));
     expected.columns.push_back(c);
   }
@@ -218,6 +220,41 @@ std::string compareWithRingWidths(const ColumnTable& table, const ExpectedSeries
   return {};
 }
 
+// The refusal line that the table must give in the format, or nothing: two series written under
+// one identifier (the whole line is known), else a value too wide for its record (the line's
+// start and end are known: " *** column T, year Y: " and " does not fit ... ***").
+struct ExpectedRefusal {
+  std::string start;
+  std::string end;
+};
+
+std::optional<ExpectedRefusal> expectedRefusal(const ColumnTable& table,
+                                               const ExpectedSeries& expected, DecadalKind kind) {
+  const std::size_t count = expected.series.size();
+  for (std::size_t b = 1; b < count; ++b) {
+    const std::string first(trimmed(expected.series[b].identifier));
+    for (std::size_t a = 0; a < b; ++a) {
+      if (trimmed(expected.series[a].identifier) != first) continue;
+      return ExpectedRefusal{" *** columns " + std::to_string(expected.columns[a] + 2) + " and " +
+                                 std::to_string(expected.columns[b] + 2) + " have the same title " +
+                                 first + " ***\r\n",
+                             ""};
+    }
+  }
+  const std::string record = kind == DecadalKind::Index ? "an index record" : "an increment record";
+  for (std::size_t s = 0; s < count; ++s) {
+    const DecadalSeries& one = expected.series[s];
+    for (std::size_t k = 0; k < one.values.size(); ++k) {
+      if (one.values[k] != AsteriskValue) continue;
+      return ExpectedRefusal{" *** column " + table.titles[expected.columns[s]] + ", year " +
+                                 std::to_string(one.firstYear + static_cast<std::int64_t>(k)) +
+                                 ": ",
+                             " does not fit " + record + " ***\r\n"};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string answersFor(const std::string& fileName, const ColumnTable& table, DecadalKind kind) {
   return fileName + "\n" + std::to_string(table.titles.size() + 1) + "\n" + std::string(PadText) +
          "\n" + (kind == DecadalKind::Increment ? "1" : "2") + "\n1\n" +
@@ -261,12 +298,21 @@ TEST(RealData, EveryValueComesBackAtItsYearInBothFormats) {
       ScratchDirectory scratch;
       std::filesystem::copy_file(tablePath, scratch.path() / fileName);
       const ConverterRun run = runConverterWith(answersFor(fileName, *table, kind));
+      const ExpectedSeries expected = expectedSeries(*table, kind);
+      if (const auto refusal = expectedRefusal(*table, expected, kind)) {
+        EXPECT_EQ(run.status, 1) << run.console;
+        const std::size_t lineStart = run.console.rfind(refusal->start);
+        EXPECT_NE(lineStart, std::string::npos) << run.console;
+        EXPECT_EQ(run.console.find('\n', lineStart), run.console.size() - 1) << run.console;
+        EXPECT_TRUE(run.console.ends_with(refusal->end)) << run.console;
+        EXPECT_EQ(readFileBytes(fileName + "_dec"), "");
+        continue;
+      }
       ASSERT_EQ(run.status, 0) << run.console << run.errors;
       EXPECT_EQ(run.errors, "");
       const DecadalFile file = readDecadalFile(readFileBytes(fileName + "_dec"), kind);
       ASSERT_EQ(file.error, "");
       EXPECT_FALSE(file.scaledValuesAmount.has_value());
-      const ExpectedSeries expected = expectedSeries(*table, kind);
       EXPECT_EQ(firstDifference(file.series, expected.series), "");
       if (measurements && kind == DecadalKind::Increment) {
         EXPECT_EQ(compareWithRingWidths(*table, expected, file.series, *measurements), "");

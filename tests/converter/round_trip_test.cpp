@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,11 +77,16 @@ constexpr std::array<const char*, 11> SpecialValues = {"0.999",  "0.9990", "0.99
                                                        "0.0025", "0.0015", "0.0",    "0.000",
                                                        "9.99",   "9.9995", "0.001"};
 
-std::string ringWidth(Dice& dice) {
-  if (dice.oneIn(10)) return dice.pickFrom(SpecialValues);
+// A wide table may hold values of 10 or more, which no index record holds: its index run is
+// refused. The others stay below 9.9995, the largest that an index record holds being 9.9994.
+std::string ringWidth(Dice& dice, bool wide) {
+  if (dice.oneIn(10)) {
+    const std::string special = dice.pickFrom(SpecialValues);
+    return special == "9.9995" && !wide ? "9.9994" : special;
+  }
   for (;;) {
     const int decimals = dice.between(1, 4);
-    const int whole = dice.oneIn(8) ? dice.between(0, 15) : dice.between(0, 2);
+    const int whole = dice.oneIn(8) ? dice.between(0, wide ? 15 : 9) : dice.between(0, 2);
     const std::int64_t fraction = dice.below(static_cast<int>(powerOfTen(decimals)));
     if (isUnsafeTie(whole * powerOfTen(decimals) + fraction, decimals)) continue;
     std::string text = std::to_string(fraction);
@@ -107,6 +113,7 @@ struct GeneratedColumn {
 
 struct GeneratedTable {
   std::int64_t firstYear = 0;
+  bool wide = false;
   int rowCount = 0;
   std::string padAnswer;  // the pad value as typed
   std::string padCell;    // the pad value as written in blank cells: the same number
@@ -168,9 +175,19 @@ GeneratedTable generateTable(Dice& dice, int scenario) {
   }
   table.lineEnd = dice.oneIn(4) ? "\r\n" : "\n";
   table.finalLineEnd = !dice.oneIn(6);
+  table.wide = dice.oneIn(3);
   const int columnCount = dice.between(1, 4);
   for (int c = 0; c < columnCount; ++c) {
-    GeneratedColumn column{title(dice), std::vector<std::string>(table.rowCount, table.padCell)};
+    // Titles differ in their first four characters, so that no two series share an identifier
+    // in any record variant.
+    std::string text = title(dice);
+    while (
+        std::any_of(table.columns.begin(), table.columns.end(), [&](const GeneratedColumn& other) {
+          return other.title.substr(0, 4) == text.substr(0, 4);
+        })) {
+      text = title(dice);
+    }
+    GeneratedColumn column{text, std::vector<std::string>(table.rowCount, table.padCell)};
     if (!dice.oneIn(15)) {  // otherwise a column of pad cells only
       const int maxPads = std::min(table.rowCount - 1, 12);
       const int lead = dice.oneIn(3) ? 0 : dice.between(0, maxPads);
@@ -179,7 +196,7 @@ GeneratedTable generateTable(Dice& dice, int scenario) {
       last = std::max(last, lead);
       for (int row = lead; row <= last; ++row) {
         const bool interiorPad = row != lead && row != last && dice.oneIn(40);
-        if (!interiorPad) column.cells[static_cast<std::size_t>(row)] = ringWidth(dice);
+        if (!interiorPad) column.cells[static_cast<std::size_t>(row)] = ringWidth(dice, table.wide);
       }
     }
     table.columns.push_back(std::move(column));
@@ -188,7 +205,8 @@ GeneratedTable generateTable(Dice& dice, int scenario) {
 }
 
 // The series the decadal file must hold: one per column that has a value, from its first to its
-// last value, interior pad cells written like any value.
+// last value; interior pad cells are written like any value in increment records and as years
+// without a value in index records.
 std::vector<DecadalSeries> expectedSeries(const GeneratedTable& table, DecadalKind kind) {
   std::vector<DecadalSeries> series;
   for (const GeneratedColumn& column : table.columns) {
@@ -199,13 +217,42 @@ std::vector<DecadalSeries> expectedSeries(const GeneratedTable& table, DecadalKi
     DecadalSeries one;
     one.firstYear = table.firstYear + (first - column.cells.begin());
     for (auto cell = first; cell != last; ++cell) {
-      one.values.push_back(expectedFieldValue(*thousandthsOf(*cell), kind));
+      const bool missing = kind == DecadalKind::Index && !isValue(*cell);
+      one.values.push_back(missing ? MissingValue
+                                   : expectedFieldValue(*thousandthsOf(*cell), kind));
     }
-    one.identifier = expectedIdentifier(column.title, one.firstYear,
-                                        static_cast<std::int64_t>(one.values.size()), kind);
+    one.identifier = expectedIdentifier(column.title, one.firstYear, kind);
     series.push_back(std::move(one));
   }
   return series;
+}
+
+// The refusal that a field too wide for its record must give, or nothing: the first such field
+// in column and year order. An index record holds no value of 10 or more; an increment record
+// holds every value here, but not a pad cell of -999.9 (-999900) inside a series. The message
+// starts with `start` and ends with `end`: " *** column T, year Y: " and " does not fit ...".
+struct ExpectedRefusal {
+  std::string start;
+  std::string end;
+};
+
+std::optional<ExpectedRefusal> expectedRefusal(const GeneratedTable& table, DecadalKind kind) {
+  const std::string record = kind == DecadalKind::Index ? "an index record" : "an increment record";
+  for (const DecadalSeries& one : expectedSeries(table, kind)) {
+    const auto column =
+        std::find_if(table.columns.begin(), table.columns.end(), [&](const GeneratedColumn& c) {
+          return expectedIdentifier(c.title, one.firstYear, kind) == one.identifier;
+        });
+    for (std::size_t k = 0; k < one.values.size(); ++k) {
+      if (one.values[k] != AsteriskValue) continue;
+      const std::string start = " *** column " + column->title + ", year " +
+                                std::to_string(one.firstYear + static_cast<std::int64_t>(k)) + ": ";
+      const bool pad = kind == DecadalKind::Increment;  // only a pad cell is too wide there
+      return ExpectedRefusal{pad ? start + "-999.900" : start,
+                             " does not fit " + record + " ***\r\n"};
+    }
+  }
+  return std::nullopt;
 }
 
 std::string answersFor(const GeneratedTable& table, DecadalKind kind) {
@@ -229,6 +276,16 @@ TEST_P(RoundTrip, EveryValueComesBackAtItsYearInBothFormats) {
       ScratchDirectory scratch;
       writeFileBytes("table.txt", text);
       const ConverterRun run = runConverterWith(answersFor(table, kind));
+      if (const auto refusal = expectedRefusal(table, kind)) {
+        EXPECT_EQ(run.status, 1) << run.console;
+        const std::size_t lineStart = run.console.rfind(refusal->start);
+        EXPECT_NE(lineStart, std::string::npos) << run.console;
+        EXPECT_TRUE(run.console.ends_with(refusal->end)) << run.console;
+        EXPECT_EQ(run.console.find('\n', lineStart), run.console.size() - 1) << run.console;
+        EXPECT_EQ(readFileBytes("table.txt_dec"), "");
+        if (HasFailure()) return;
+        continue;
+      }
       ASSERT_EQ(run.status, 0) << run.console << run.errors;
       EXPECT_EQ(run.errors, "");
       const DecadalFile file = readDecadalFile(readFileBytes("table.txt_dec"), kind);

@@ -77,8 +77,15 @@ void expectSameRead(const TableRead& one, const TableRead& threaded, const std::
   EXPECT_EQ(b.rowCount, a.rowCount);
   EXPECT_TRUE(sameBits(b.smallestValue, a.smallestValue))
       << b.smallestValue << " against " << a.smallestValue;
-  EXPECT_EQ(b.firstValueRow, a.firstValueRow);
-  EXPECT_EQ(b.lastValueRow, a.lastValueRow);
+  for (std::size_t c = 0; c < a.columnValues.size(); ++c) {
+    const ColumnTable::ColumnValues& ca = a.columnValues[c];
+    const ColumnTable::ColumnValues& cb = b.columnValues[c];
+    EXPECT_EQ(cb.firstRow, ca.firstRow) << "column " << c + 1;
+    EXPECT_EQ(cb.lastRow, ca.lastRow) << "column " << c + 1;
+    EXPECT_EQ(cb.count, ca.count) << "column " << c + 1;
+    EXPECT_TRUE(sameBits(cb.smallest, ca.smallest)) << "column " << c + 1;
+    EXPECT_TRUE(sameBits(cb.largest, ca.largest)) << "column " << c + 1;
+  }
   auto& rowsA = const_cast<ColumnTable&>(a);
   auto& rowsB = const_cast<ColumnTable&>(b);
   int differing = 0;
@@ -229,6 +236,7 @@ TEST(ThreadedRowReader, RealTablesConvertAsOnOneThread) {
     GTEST_SKIP() << "no real data at " << columnsDirectory;
   }
   int tables = 0;
+  int converted = 0;
   for (const auto& entry : std::filesystem::directory_iterator(columnsDirectory)) {
     if (entry.path().extension() != ".txt") continue;
     ++tables;
@@ -249,7 +257,8 @@ TEST(ThreadedRowReader, RealTablesConvertAsOnOneThread) {
         ConverterRun run = runConverterWith(answers, threads);
         runs.emplace_back(std::move(run), readFileBytes(name + "_dec"));
       }
-      ASSERT_EQ(runs[0].first.status, 0) << runs[0].first.console;
+      // A table refused by the checks is refused alike; most convert.
+      if (runs[0].first.status == 0) ++converted;
       for (std::size_t k = 1; k < runs.size(); ++k) {
         EXPECT_EQ(runs[k].first.status, runs[0].first.status);
         EXPECT_EQ(runs[k].first.console, runs[0].first.console);
@@ -259,6 +268,7 @@ TEST(ThreadedRowReader, RealTablesConvertAsOnOneThread) {
     }
   }
   EXPECT_GT(tables, 0);
+  EXPECT_GT(converted, tables);
 }
 
 TEST(RowThreads, SettingAndThreshold) {

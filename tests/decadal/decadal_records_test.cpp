@@ -63,7 +63,7 @@ TEST(ScaledInteger, RoundsInSinglePrecisionThenHalvesAwayFromZero) {
 TEST(IncrementRecord, ColumnsOfEveryVariant) {
   EXPECT_EQ(increment("TUR     ", 1970, {281, 273, 272, -9999}),
             "TUR     1970   281   273   272 -9999\r\n");
-  EXPECT_EQ(increment("LONGNAME", -1000, {1}), "LONGNA -1000     1\r\n");
+  EXPECT_EQ(increment("LONGNAME", -1000, {1}), "LONGNAM-1000     1\r\n");
   EXPECT_EQ(increment("LONGNAME", -1001, {1}), "LONGNAM-1001     1\r\n");
   EXPECT_EQ(increment("LONGNAME", -999, {1}), "LONGNAME-999     1\r\n");
   EXPECT_EQ(increment("LONGNAME", -9999, {1}), "LONGNAM-9999     1\r\n");
@@ -79,7 +79,7 @@ TEST(IndexRecord, ColumnsOfEveryVariant) {
   std::string tenPairs;
   for (int k = 0; k < 10; ++k) tenPairs += "1014  1";
   EXPECT_EQ(index("TUR     ", 1970, {1014, 1}), "TUR   1970" + tenPairs + "\r\n");
-  EXPECT_EQ(index("LONGNAME", -1000, {1014, 1}), "LONG -1000" + tenPairs + "\r\n");
+  EXPECT_EQ(index("LONGNAME", -1000, {1014, 1}), "LONGN-1000" + tenPairs + "\r\n");
   EXPECT_EQ(index("LONGNAME", -1001, {1014, 1}), "LONGN-1001" + tenPairs + "\r\n");
   EXPECT_EQ(index("LONGNAME", -999, {1014, 1}), "LONGNA-999" + tenPairs + "\r\n");
   // Leading blanks among the first five (or six) characters move to the end of those.

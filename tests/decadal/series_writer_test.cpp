@@ -47,16 +47,21 @@ TEST(IncrementSeries, RecordsPerDecadeAndTheStopValue) {
   EXPECT_EQ(series("A       ", 1970, {1.0f}, "mw", -3), "");
 }
 
-TEST(IncrementSeries, VariantChangesFromRecordToRecord) {
+// Every record of a series keeps the variant of its first year, so the identifier is the same
+// in every record; -1000 takes the middle variant.
+TEST(IncrementSeries, OneVariantForTheWholeSeries) {
   std::vector<float> twenty(20, 0.05f);
   std::string tenFifties;
   for (int k = 0; k < 10; ++k) tenFifties += "    50";
   EXPECT_EQ(series("LONGNAME", -1005, twenty, "mw"),
             "LONGNAM-1005    50    50    50    50    50\r\n"
-            "LONGNA -1000" +
+            "LONGNAM-1000" +
                 tenFifties +
                 "\r\n"
-                "LONGNAME-990    50    50    50    50    50 -9999\r\n");
+                "LONGNAM -990    50    50    50    50    50 -9999\r\n");
+  EXPECT_EQ(series("LONGNAME", -1000, {0.05f}, "mw"), "LONGNAM-1000    50 -9999\r\n");
+  EXPECT_EQ(series("LONGNAME", -10001, std::vector<float>(2, 0.05f), "mw"),
+            "LONGNA-10001    50\r\nLONGNA-10000    50 -9999\r\n");
 }
 
 TEST(IndexSeries, PairsByDecadePositionAndFillers) {
@@ -83,12 +88,25 @@ TEST(IndexSeries, PairsByDecadePositionAndFillers) {
   for (int k = 0; k < 5; ++k) fiveFifties += "  50  1";
   EXPECT_EQ(series("LONGNAME", -1005, twenty, "iw"), "LONGN-1005" + fillers(5) + fiveFifties +
                                                          "\r\n"
-                                                         "LONG -1000" +
+                                                         "LONGN-1000" +
                                                          tenFifties +
                                                          "\r\n"
-                                                         "LONGNA-990" +
+                                                         "LONGN -990" +
                                                          fiveFifties + fillers(5) + "\r\n");
   EXPECT_EQ(series("A       ", 1970, {1.0f}, "iw", 0), "");
+}
+
+// A missing position (a pad cell inside the series) is the filler with depth 0 in an index
+// record and the value as it stands in an increment record.
+TEST(Series, MissingPositions) {
+  const std::vector<float> values{0.5f, -99.999f, 0.25f};
+  const bool missing[] = {false, true, false};
+  MemorySink index;
+  trrw("A       ", 1960, 3, values, missing, index, "iw");
+  EXPECT_EQ(index.bytes, "A     1960 500  1" + F + " 250  1" + fillers(7) + "\r\n");
+  MemorySink increment;
+  trrw("A       ", 1960, 3, values, missing, increment, "mw");
+  EXPECT_EQ(increment.bytes, "A       1960   500-99999   250 -9999\r\n");
 }
 
 }  // namespace

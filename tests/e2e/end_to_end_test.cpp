@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -51,6 +53,11 @@ std::map<std::string, std::string> regularFiles(const fs::path& root) {
   return files;
 }
 
+// The exit status as the shell shows it: the process's own, or 128 plus the signal that ended it.
+int shellStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // The environment of this process, with RINGFOLD_THREADS set to `threads` when it is not empty.
 std::vector<char*> environmentWith(const std::string& threads, std::string& setting) {
   std::vector<char*> variables;
@@ -66,14 +73,27 @@ std::vector<char*> environmentWith(const std::string& threads, std::string& sett
   return variables;
 }
 
+// Runs `program` in `directory`, RINGFOLD_THREADS set to `threads` unless that is empty. With
+// `hangupAfter` set, the input comes through a pipe that
+// stays open after the bytes of `input`, and the process gets SIGHUP once its standard output
+// holds that many bytes (as a user who closes the console window while the program waits).
 int runIn(const fs::path& directory, const std::string& program, const fs::path& input,
           const fs::path& output, const fs::path& errors, const std::vector<std::string>& args,
+          std::optional<std::uintmax_t> hangupAfter = std::nullopt,
           const std::string& threads = {}) {
   std::string setting;
   std::vector<char*> environment = environmentWith(threads, setting);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  int pipeEnds[2] = {-1, -1};
+  if (hangupAfter) {
+    if (pipe(pipeEnds) != 0) return -1000;
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv;
@@ -87,10 +107,32 @@ int runIn(const fs::path& directory, const std::string& program, const fs::path&
       posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
   fs::current_path(previous);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1000;
+  if (hangupAfter) close(pipeEnds[0]);
+  if (spawned != 0) {
+    if (hangupAfter) close(pipeEnds[1]);
+    return -1000;
+  }
   int status = 0;
+  if (hangupAfter) {
+    const std::string typed = readBytes(input);
+    if (write(pipeEnds[1], typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+      kill(pid, SIGKILL);
+    }
+    // Waits for the output the case expects before the signal, or for the process to end.
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        close(pipeEnds[1]);
+        return shellStatus(status);
+      }
+      std::error_code ignored;
+      if (fs::file_size(output, ignored) >= *hangupAfter) break;
+      usleep(10000);
+    }
+    kill(pid, SIGHUP);
+    close(pipeEnds[1]);
+  }
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+  return shellStatus(status);
 }
 
 std::vector<std::string> caseNames() {
@@ -124,11 +166,11 @@ std::string visible(const std::string& bytes) {
 
 class EndToEnd : public testing::TestWithParam<std::string> {};
 
-// One run of the case `name`, RINGFOLD_THREADS set to `threads` unless that is empty.
-void checkCase(const std::string& name, const std::string& threads) {
-  const fs::path folder = CasesDirectory / name;
+// One run of the case `caseName`, RINGFOLD_THREADS set to `threads` unless that is empty.
+void checkCase(const std::string& caseName, const std::string& threads) {
+  const fs::path folder = CasesDirectory / caseName;
   const fs::path scratch = fs::temp_directory_path() /
-                           ("ringfold-e2e-" + std::to_string(getpid()) + "-" + name + threads);
+                           ("ringfold-e2e-" + std::to_string(getpid()) + "-" + caseName + threads);
   fs::remove_all(scratch);
   const fs::path work = scratch / "work";
   fs::create_directories(work);
@@ -142,8 +184,10 @@ void checkCase(const std::string& name, const std::string& threads) {
         << readBytes(scratch / "setup.err");
   }
 
+  std::optional<std::uintmax_t> hangupAfter;
+  if (fs::exists(folder / "hangup")) hangupAfter = fs::file_size(folder / "expected" / "stdout");
   const int status = runIn(work, RINGFOLD_BINARY, folder / "answers", scratch / "stdout",
-                           scratch / "stderr", {"ringfold"}, threads);
+                           scratch / "stderr", {"ringfold"}, hangupAfter, threads);
 
   EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
   const std::string stdoutBytes = readBytes(scratch / "stdout");

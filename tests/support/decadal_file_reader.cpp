@@ -21,18 +21,17 @@ struct HeadVariant {
   std::int64_t highestYear;
 };
 
-// Narrowest identifier first; the year -1000 belongs to the narrowest variant. The year ranges are
-// those a field of the given width can hold for the record years that choose the variant.
-constexpr std::array<HeadVariant, 4> IncrementHeads = {{
+// Narrowest identifier first. A series' first record year chooses the variant, which every
+// record of the series keeps; -1000 takes the middle one. The year ranges are those of the first
+// record years that choose the variant.
+constexpr std::array<HeadVariant, 3> IncrementHeads = {{
     {6, -99999, -10000},
-    {6, -1000, -1000},
-    {7, -9999, -1001},
+    {7, -9999, -1000},
     {8, -999, 9999},
 }};
-constexpr std::array<HeadVariant, 4> IndexHeads = {{
+constexpr std::array<HeadVariant, 3> IndexHeads = {{
     {4, -99999, -10000},
-    {4, -1000, -1000},
-    {5, -9999, -1001},
+    {5, -9999, -1000},
     {6, -999, 9999},
 }};
 
@@ -164,7 +163,7 @@ RecordOutcome takeIndexRecord(std::string_view line, const RecordHead& head, boo
       outcome.fault = which + " is neither a value with depth 1 nor a filler";
       return outcome;
     }
-    if (pair < startPair || outcome.ended) {
+    if (pair < startPair) {
       if (!filler) {
         outcome.fault = "a value in " + which + " outside the series";
         return outcome;
@@ -174,12 +173,25 @@ RecordOutcome takeIndexRecord(std::string_view line, const RecordHead& head, boo
         outcome.fault = "a series that ends before its first value";
         return outcome;
       }
-      outcome.ended = true;
+      values.push_back(MissingValue);
     } else {
       values.push_back(*value);
     }
   }
+  // A filler in the last pair may end the series; readSeries tells from the next record.
+  outcome.ended = !values.empty() && values.back() == MissingValue;
   return outcome;
+}
+
+// True when `line` is a record of the series `identifier` with the given year, in the series'
+// own variant.
+bool continuesSeries(std::string_view line, const std::string& identifier, std::int64_t year,
+                     DecadalKind kind) {
+  if (lengthFault(line, kind)) return false;
+  const std::size_t headWidth = kind == DecadalKind::Increment ? 12 : 10;
+  const std::size_t width = identifier.size();
+  const auto written = parseIntegerField(line.substr(width, headWidth - width));
+  return written && *written == year && line.substr(0, width) == identifier;
 }
 
 struct SeriesAttempt {
@@ -203,12 +215,17 @@ SeriesAttempt readSeries(const std::vector<std::string_view>& lines, std::size_t
       attempt.fault = Fault{i + 1, *outcome.fault};
       return attempt;
     }
-    if (outcome.ended) {
+    const std::int64_t nextYear = head.year + outcome.yearsCovered;
+    const std::string& identifier = attempt.series.identifier;
+    if (outcome.ended && !(kind == DecadalKind::Index && i + 1 < lines.size() &&
+                           continuesSeries(lines[i + 1], identifier, nextYear, kind))) {
+      // Fillers after the last value are no part of the series; those between values stand
+      // for years without one.
+      std::vector<std::int64_t>& values = attempt.series.values;
+      while (!values.empty() && values.back() == MissingValue) values.pop_back();
       attempt.nextLine = i + 1;
       return attempt;
     }
-    const std::int64_t nextYear = head.year + outcome.yearsCovered;
-    const std::string& identifier = attempt.series.identifier;
     if (++i == lines.size()) {
       attempt.fault = Fault{i, "the file ends inside the series \"" + identifier + "\""};
       return attempt;
@@ -217,21 +234,22 @@ SeriesAttempt readSeries(const std::vector<std::string_view>& lines, std::size_t
       attempt.fault = Fault{i + 1, *fault};
       return attempt;
     }
-    const std::vector<RecordHead> readings = headReadings(lines[i], kind);
-    const auto next = std::find_if(readings.begin(), readings.end(),
-                                   [&](const RecordHead& h) { return h.year == nextYear; });
-    if (next == readings.end()) {
+    // A continuing record keeps the identifier of the series and its width.
+    const std::size_t headWidth = kind == DecadalKind::Increment ? 12 : 10;
+    const std::size_t width = identifier.size();
+    const auto year = parseIntegerField(lines[i].substr(width, headWidth - width));
+    if (!year || *year != nextYear) {
       attempt.fault = Fault{i + 1, "no record year " + std::to_string(nextYear) +
                                        " to continue the series \"" + identifier + "\""};
       return attempt;
     }
-    const std::size_t common = std::min(next->identifier.size(), identifier.size());
-    if (next->identifier.compare(0, common, identifier, 0, common) != 0) {
-      attempt.fault = Fault{i + 1, "identifier \"" + next->identifier +
+    if (lines[i].substr(0, width) != identifier) {
+      attempt.fault = Fault{i + 1, "identifier \"" + std::string(lines[i].substr(0, width)) +
                                        "\" in a record of the series \"" + identifier + "\""};
       return attempt;
     }
-    if (next->identifier.size() > identifier.size()) attempt.series.identifier = next->identifier;
+    const RecordHead continued{identifier, *year};
+    const RecordHead* const next = &continued;
     head = *next;
   }
 }
@@ -308,18 +326,12 @@ std::int64_t expectedFieldValue(std::int64_t scaledInteger, DecadalKind kind) {
 }
 
 int identifierWidth(std::int64_t recordYear, DecadalKind kind) {
-  const int narrowing =
-      recordYear >= -999 ? 0 : (recordYear >= -9999 && recordYear != -1000 ? 1 : 2);
+  const int narrowing = recordYear >= -999 ? 0 : (recordYear >= -9999 ? 1 : 2);
   return (kind == DecadalKind::Increment ? 8 : 6) - narrowing;
 }
 
-std::string expectedIdentifier(std::string_view title, std::int64_t firstYear,
-                               std::int64_t valueCount, DecadalKind kind) {
-  int width = identifierWidth(firstYear, kind);
-  for (std::int64_t year = firstYear + 11 - decadePosition(firstYear);
-       year <= firstYear + valueCount; year += 10) {
-    width = std::max(width, identifierWidth(year, kind));
-  }
+std::string expectedIdentifier(std::string_view title, std::int64_t firstYear, DecadalKind kind) {
+  const int width = identifierWidth(firstYear, kind);
   std::string identifier(title.substr(0, std::min<std::size_t>(title.size(), 8)));
   identifier.resize(static_cast<std::size_t>(width), ' ');
   return identifier;
@@ -328,6 +340,7 @@ std::string expectedIdentifier(std::string_view title, std::int64_t firstYear,
 std::string firstDifference(const std::vector<DecadalSeries>& actual,
                             const std::vector<DecadalSeries>& expected) {
   const auto show = [](std::int64_t value) {
+    if (value == MissingValue) return std::string("no value");
     return value == AsteriskValue ? std::string("asterisks") : std::to_string(value);
   };
   for (std::size_t s = 0; s < actual.size() && s < expected.size(); ++s) {

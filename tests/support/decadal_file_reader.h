@@ -18,9 +18,11 @@ enum class DecadalKind { Increment, Index };
 
 // Stands in a series for a value field made of asterisks (a number too wide for its field).
 inline constexpr std::int64_t AsteriskValue = std::numeric_limits<std::int64_t>::min();
+// Stands in an index series for a year without a value: a filler between two of its values.
+inline constexpr std::int64_t MissingValue = std::numeric_limits<std::int64_t>::min() + 1;
 
 struct DecadalSeries {
-  // The identifier of the series' record with the widest identifier field, trailing blanks kept.
+  // The identifier of the series' records, trailing blanks kept.
   std::string identifier;
   std::int64_t firstYear = 0;
   // The value of the year firstYear + k at position k, in thousandths, or AsteriskValue.
@@ -45,34 +47,33 @@ struct DecadalFile {
 // its own when the last value fills a record).
 // Index series: every record holds ten pairs of a value (width 4) and a sample depth (width 3);
 // the first record is labelled with the series' first year and has fillers (9990 with depth 0)
-// in the pairs before it; values carry depth 1; the first filler after a value ends the series.
+// in the pairs before it; values carry depth 1; a filler between two values is a year without a
+// value (MissingValue); the series ends with the first record that has a filler in its last
+// pair and is not followed by the series' record of the next decade.
 //
-// The boundary between identifier and year depends on the record year: year width 4 for -999
-// and above, 5 for -9999 to -1001, 6 for -1000 and -10000 and below (the identifier narrows by
-// as much). A minus sign at that boundary can make a head fit two variants (HNG03- and 1739, or
-// HNG03 and -1739). A record that continues a series must carry the year that follows from the
-// record before. For the first record of a series every reading is tried, narrowest identifier
-// first, and the first under which the whole series is well formed is taken. The next record's
-// year tells the readings apart, so only a series held in one record can be read in the wrong
-// way (in index records only from a year ending in 0 or 5, since the other readings differ in
-// the decade position and so in where the fillers stand).
-// The records of one series must agree in their identifiers over their common width.
+// The boundary between identifier and year depends on the series' first record year: year
+// width 4 for -999 and above, 5 for -9999 to -1000, 6 for -10000 and below (the identifier
+// narrows by as much), and every record of the series keeps it. A minus sign at that boundary
+// can make a head fit two variants (HNG03- and 1739, or HNG03 and -1739). A record that
+// continues a series must carry the series' identifier and the year that follows from the record
+// before. For the first record of a series every reading is tried, narrowest identifier first,
+// and the first under which the whole series is well formed is taken. The next record's year
+// tells the readings apart, so only a series held in one record can be read in the wrong way
+// (in index records only from a year ending in 0 or 5, since the other readings differ in the
+// decade position and so in where the fillers stand).
 DecadalFile readDecadalFile(std::string_view bytes, DecadalKind kind);
 
 // The value a decadal file shows for a scaled integer: 999 becomes 1000 in increment records,
 // and a number too wide for the value field (6 columns for increment, 4 for index) is asterisks.
 std::int64_t expectedFieldValue(std::int64_t scaledInteger, DecadalKind kind);
 
-// The width of the identifier field of a record with the given year.
+// The width of the identifier field of a series whose first record has the given year.
 int identifierWidth(std::int64_t recordYear, DecadalKind kind);
 
-// The identifier that readDecadalFile gives for a series of `valueCount` years from `firstYear`
-// under a title without leading blanks: the title filled to 8 characters and cut to the widest
-// identifier field among the series' records. Those are labelled with the first year and with
-// every decade start up to the year after the last value, where the stop value or the first
-// filler stands.
-std::string expectedIdentifier(std::string_view title, std::int64_t firstYear,
-                               std::int64_t valueCount, DecadalKind kind);
+// The identifier that readDecadalFile gives for a series from `firstYear` under a title without
+// leading blanks: the title filled to 8 characters and cut to the identifier field of the
+// series' first year.
+std::string expectedIdentifier(std::string_view title, std::int64_t firstYear, DecadalKind kind);
 
 // The first difference between the series read from a file and the expected ones, described for
 // a failure message; empty when they agree in number, identifiers, first years and values.

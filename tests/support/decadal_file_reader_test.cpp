@@ -34,13 +34,13 @@ TEST(DecadalFileReader, ReadsWellFormedFiles) {
        "TUR     1967   281   273   272\r\n"
        "TUR     1970   251   275 -9999\r\n",
        {{"TUR     ", 1967, {281, 273, 272, 251, 275}}}},
-      {"increment, the three identifier widths",
+      {"increment, one identifier across -1000",
        increment,
        "LONGNAM-1005     1     2     3     4     5\r\n"
-       "LONGNA -1000     6     7     8     9    10    11    12    13    14    15\r\n"
-       "LONGNAME-990    16    17    18    19    20 -9999\r\n",
-       {{"LONGNAME", -1005, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                             11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}}},
+       "LONGNAM-1000     6     7     8     9    10    11    12    13    14    15\r\n"
+       "LONGNAM -990    16    17    18    19    20 -9999\r\n",
+       {{"LONGNAM", -1005, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                            11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}}},
       {"increment, stop value alone, then a second series with asterisks and year -10008",
        increment,
        "ABC     1969   500\r\n"
@@ -65,8 +65,15 @@ TEST(DecadalFileReader, ReadsWellFormedFiles) {
        {{"X     ", 1960, {9990}}, {"Y     ", -1, {-5}}}},
       {"index, across -1000",
        index,
-       "LONGN-1001" + fillers(9) + "   7  1\r\n" + "LONG -1000" + "   8  1" + fillers(9) + "\r\n",
+       "LONGN-1001" + fillers(9) + "   7  1\r\n" + "LONGN-1000" + "   8  1" + fillers(9) + "\r\n",
        {{"LONGN", -1001, {7, 8}}}},
+      {"index, years without a value inside the series, also across a decade",
+       index,
+       "A     1967" + fillers(7) + "   1  1" + fillers(1) + "   2  1\r\n" + "A     1970" +
+           "   3  1" + fillers(9) + "\r\n" + "B     1968" + fillers(8) + "   4  1" + fillers(1) +
+           "\r\n" + "B     1970" + fillers(2) + "   5  1" + fillers(7) + "\r\n",
+       {{"A     ", 1967, {1, MissingValue, 2, 3}},
+        {"B     ", 1968, {4, MissingValue, MissingValue, MissingValue, 5}}}},
       {"an empty file", increment, "", {}},
       {"increment, an identifier ending in a minus sign",
        increment,
@@ -118,8 +125,8 @@ TEST(DecadalFileReader, NamesTheLineOfEveryFault) {
       {"a scaled-values line after the first line", increment,
        "TUR     1960   281 -9999\r\n Scaled values +  3.100000\r\n", "line 2:"},
       {"an empty line", increment, "TUR     1960   281 -9999\r\n\r\n", "line 2:"},
-      {"index: a value after the end of the series", index,
-       "X     1960 100  19990  0 100  1" + fillers(7) + "\r\n", "line 1:"},
+      {"index: a series that starts with a filler", index,
+       "X     1960" + fillers(1) + " 100  1" + fillers(8) + "\r\n", "line 1:"},
       {"index: a value before the first year", index, "X     1967 100  1" + fillers(9) + "\r\n",
        "line 1:"},
       {"index: a value with depth 0", index, "X     1960 100  0" + fillers(9) + "\r\n", "line 1:"},

@@ -100,15 +100,25 @@ TEST(IoSession, OpenTrimsBlanksAndReadsTheFile) {
                                "READ(UNIT=12,..."));
 }
 
-TEST(IoSession, ReplacingKeepsOldBytesUntilTheRunWrites) {
+// An old file keeps its bytes until this run's text reaches it or the run closes the channel
+// itself (its normal end); a stop keeps them.
+TEST(IoSession, ReplacingKeepsOldBytesUntilTheRunWritesOrCloses) {
   ScratchDirectory scratch;
   const std::string old(20000, 'o');
   writeFileBytes("kept", old);
+  writeFileBytes("emptied", old);
+  writeFileBytes("completed", old);
   writeFileBytes("cut", old);
   writeFileBytes("long", old);
   const SessionRun run = runSession("", [](IoSession& io) {
-    io.openForReplacing(13, "kept");
+    io.openForReplacing(13, "emptied");
     io.close(13);
+    io.openForReplacing(13, "completed");
+    writeLine(io, 13, "done");
+    io.complete(13);
+    EXPECT_EQ(readFileBytes("completed"), " done\r\n");
+    io.close(13);
+    io.openForReplacing(15, "kept");
     io.openForReplacing(13, "cut");
     writeLine(io, 13, "new");
     io.close(13);
@@ -120,6 +130,8 @@ TEST(IoSession, ReplacingKeepsOldBytesUntilTheRunWrites) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(readFileBytes("kept"), old);
+  EXPECT_EQ(readFileBytes("emptied"), "");
+  EXPECT_EQ(readFileBytes("completed"), " done\r\n");
   EXPECT_EQ(readFileBytes("cut"), " new\r\n");
   std::string expected;
   for (int i = 0; i < 1000; ++i) expected += " 0123456789\r\n";

@@ -1,2 +1,2 @@
-# writes the column file: a title line and 8000 rows of year 1 and value 1
-awk 'BEGIN { printf "Year\tA\n"; for (i = 0; i < 8000; i++) printf "1\t1\n" }' > site.txt
+# writes the column file: a title line and 8000 rows of the years 1 to 8000 and the value 1
+awk 'BEGIN { printf "Year\tA\n"; for (i = 1; i <= 8000; i++) printf "%d\t1\n", i }' > site.txt

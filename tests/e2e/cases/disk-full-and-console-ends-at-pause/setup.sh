@@ -1,0 +1,2 @@
+# the decadal file is the full device
+ln -s /dev/full site.txt_dec
