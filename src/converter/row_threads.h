@@ -6,10 +6,10 @@
 
 namespace ringfold {
 
-// How many threads read the data rows of a column file. By default as many as the machine has
-// cores, at most MaxCount, and only for a column file large enough to gain from them; a count
-// of 1 keeps to the one-thread reader; a count set above 1 takes that many threads for a file
-// of any size (for tests and measurements).
+// How many threads read the data rows of a column file and format its series. By default as many as
+// the machine has cores, at most MaxCount, and only for a column file large enough to gain from
+// them; a count of 1 keeps to the one-thread reader; a count set above 1 takes that many threads
+// for a file of any size (for tests and measurements).
 struct RowThreads {
   static constexpr int MaxCount = 8;
   static constexpr int SettableMaxCount = 64;

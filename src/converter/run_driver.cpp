@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "converter/column_file_reader.h"
 #include "converter/column_table.h"
@@ -59,7 +60,9 @@ void convert(IoSession& io, const RowThreads& threads) {
   }
   const auto table = std::make_unique<ColumnTable>();
   readColumnFile(io, settings, *table, threads);
-  const ShiftResult shift = prepareAndWriteSeries(io, *table, settings);
+  const ShiftResult shift = prepareAndWriteSeries(
+      io, *table, settings,
+      threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency()));
 
   showSummary(console, settings.columnCount, shift.shiftAnswer, shift.shiftAmount);
   // The decadal file is complete on disk before the wait: a user who closes the console there

@@ -39,7 +39,10 @@ void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSe
 // Checks the years and the identifiers, asks the negative-values question when the smallest
 // value is below zero, shifts and rescales the table when the answer is true, checks that every
 // field of every record holds its digits, then cuts every value column to its first and last
-// value and writes it as one series. Every refusal comes before anything is written.
-ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings);
+// value and writes it as one series. Every refusal comes before anything is written. With
+// `threads` above 1 the series are formatted on that many threads and written in column order,
+// byte for byte as on one.
+ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings,
+                                  int threads = 1);
 
 }  // namespace ringfold
