@@ -48,7 +48,8 @@ for entry in "${tables[@]}"; do
   inputs+=("$file:$columns")
 done
 if [[ $smoke -eq 0 && -f "$REAL" ]]; then
-  inputs+=("$REAL:311")
+  # Its ring widths in millimetres do not fit index records without a factor: format 1 only.
+  inputs+=("$REAL:311:1")
 fi
 
 if [[ -n "${RINGFOLD_BIN:-}" ]]; then

@@ -193,7 +193,8 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--startup", help="FILE:COLUMNS of a tiny table, timed for start-up")
-    parser.add_argument("inputs", nargs="+", help="FILE:COLUMNS (year column included)")
+    parser.add_argument("inputs", nargs="+",
+                        help="FILE:COLUMNS[:FORMATS] (year column included; formats as 12, 1 or 2)")
     options = parser.parse_args()
     binary = os.path.abspath(options.bin)
 
@@ -206,8 +207,8 @@ def main():
                 convert_once(binary, table, int(columns), 1, None)[0]
                 for _ in range(max(options.runs, 3)))
         for entry in options.inputs:
-            table, columns = entry.rsplit(":", 1)
-            for fmt in FORMATS:
+            table, columns, *formats = entry.split(":")
+            for fmt in [int(f) for f in formats[0]] if formats else FORMATS:
                 for mode in MODES:
                     print(f"timing {os.path.basename(table)} format {fmt}, {mode[0]} ...",
                           flush=True)

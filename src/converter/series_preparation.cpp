@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -240,7 +241,8 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
 
 // The series of columns 1 to `columns` formatted on `threads` threads, each a run of
 // neighbouring columns into records held in memory, then handed to the file in column order.
-// A thread that cannot be started leaves its columns to this one.
+// A thread that cannot be started leaves its columns to this one; a failure on any (memory for
+// the records) is raised here once every thread has ended, the first in column order.
 void writeSeriesOnThreads(const ColumnTable& table, const RunSettings& settings,
                           const MissingCells& missing, int columns, int threads,
                           RecordSink& decadalFile) {
@@ -250,9 +252,14 @@ void writeSeriesOnThreads(const ColumnTable& table, const RunSettings& settings,
   const auto firstColumn = [&](std::size_t part) {
     return static_cast<int>(part * static_cast<std::size_t>(columns) / parts) + 1;
   };
+  std::vector<std::exception_ptr> failures(parts);
   const auto writePart = [&](std::size_t part) {
-    for (int j = firstColumn(part); j < firstColumn(part + 1); ++j) {
-      writeColumnSeries(table, j, settings, missing, buffers[part], records[part]);
+    try {
+      for (int j = firstColumn(part); j < firstColumn(part + 1); ++j) {
+        writeColumnSeries(table, j, settings, missing, buffers[part], records[part]);
+      }
+    } catch (...) {
+      failures[part] = std::current_exception();
     }
   };
   std::vector<std::thread> workers;
@@ -266,6 +273,9 @@ void writeSeriesOnThreads(const ColumnTable& table, const RunSettings& settings,
   }
   writePart(0);
   for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   for (RecordBuffer& part : records) part.handOn(decadalFile);
 }
 
