@@ -13,9 +13,9 @@ namespace ringfold {
 struct RowThreads {
   static constexpr int MaxCount = 8;
   static constexpr int SettableMaxCount = 64;
-  // The smallest column file that threads read: below it, starting them costs more than they
-  // gain.
-  static constexpr long long SmallestFileBytes = 1LL << 20;
+  // The smallest column file that threads take: below about 300 KB starting them costs as much
+  // as they gain (measured on 8 threads), and the margin keeps small tables as fast as before.
+  static constexpr long long SmallestFileBytes = 1LL << 19;
 
   int count = 0;  // 0: chosen by the machine and the file's size
   bool anySize = false;
