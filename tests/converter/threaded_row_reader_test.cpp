@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -64,7 +66,7 @@ TableRead readTable(const std::string& bytes, int columns, const RowThreads& thr
 
 // The cells compared bit for bit, so that -0.0 and 0.0 differ too.
 bool sameBits(float a, float b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 void expectSameRead(const TableRead& one, const TableRead& threaded, const std::string& what) {
