@@ -241,8 +241,10 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
 
 // The series of columns 1 to `columns` formatted on `threads` threads, each a run of
 // neighbouring columns into records held in memory, then handed to the file in column order.
-// A thread that cannot be started leaves its columns to this one; a failure on any (memory for
-// the records) is raised here once every thread has ended, the first in column order.
+// A thread that cannot be started leaves its columns to this one. Each run is handed on as soon
+// as it and the runs before it are done, while later ones are still being formatted; a failure
+// of a run (memory for its records) is raised after the runs before it are written, and every
+// thread has ended before anything leaves this function.
 void writeSeriesOnThreads(const ColumnTable& table, const RunSettings& settings,
                           const MissingCells& missing, int columns, int threads,
                           RecordSink& decadalFile) {
@@ -262,21 +264,28 @@ void writeSeriesOnThreads(const ColumnTable& table, const RunSettings& settings,
       failures[part] = std::current_exception();
     }
   };
-  std::vector<std::thread> workers;
-  workers.reserve(parts);
+  std::vector<std::thread> workers(parts);
+  struct JoinAll {
+    std::vector<std::thread>& threads;
+    ~JoinAll() {
+      for (std::thread& thread : threads) {
+        if (thread.joinable()) thread.join();
+      }
+    }
+  } const joinAll{workers};
   for (std::size_t part = 1; part < parts; ++part) {
     try {
-      workers.emplace_back(writePart, part);
+      workers[part] = std::thread(writePart, part);
     } catch (const std::system_error&) {
       writePart(part);
     }
   }
   writePart(0);
-  for (std::thread& worker : workers) worker.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (workers[part].joinable()) workers[part].join();
+    if (failures[part]) std::rethrow_exception(failures[part]);
+    records[part].handOn(decadalFile);
   }
-  for (RecordBuffer& part : records) part.handOn(decadalFile);
 }
 
 // The text without its trailing blanks.
