@@ -16,18 +16,24 @@ namespace ringfold {
 class RecordBuffer final : public RecordSink {
  public:
   void deliverRecord(std::string_view chars, bool endRecord) override {
-    chars_.append(chars);
+    bytes_.append(chars);
+    if (endRecord) bytes_.append(RecordEndBytes);
     records_.push_back({static_cast<std::uint32_t>(chars.size()), endRecord});
   }
 
-  // Delivers every record held to `sink`, in order, and empties this buffer.
+  // Delivers every record held to `sink`, in order, in one piece where the sink takes that, and
+  // empties this buffer.
   void handOn(RecordSink& sink) {
-    std::size_t at = 0;
-    for (const Record& record : records_) {
-      sink.deliverRecord(std::string_view(chars_).substr(at, record.length), record.ended);
-      at += record.length;
+    if (sink.takesRecordBytes()) {
+      sink.deliverRecordBytes(bytes_);
+    } else {
+      std::size_t at = 0;
+      for (const Record& record : records_) {
+        sink.deliverRecord(std::string_view(bytes_).substr(at, record.length), record.ended);
+        at += record.length + (record.ended ? RecordEndBytes.size() : 0);
+      }
     }
-    chars_.clear();
+    bytes_.clear();
     records_.clear();
   }
 
@@ -36,7 +42,7 @@ class RecordBuffer final : public RecordSink {
     std::uint32_t length;
     bool ended;
   };
-  std::string chars_;
+  std::string bytes_;
   std::vector<Record> records_;
 };
 
