@@ -24,19 +24,28 @@ class RowStatistics {
   // place of branches; the results are those of taking the cells one by one and passing over
   // the pad cells.
   void note(std::span<const float> values, float pad, std::int32_t row) {
-    float least = smallestValue_;
     const std::size_t count = values.size();
     const float* const cells = values.data();
+    // Column by column: masks and selects, no branch, so that the loop runs on vector lanes.
     for (std::size_t c = 0; c < count; ++c) {
       const float v = cells[c];
-      const bool isValue = v != pad;
-      least = isValue && v < least ? v : least;
-      firstRow_[c] = isValue && firstRow_[c] == 0 ? row : firstRow_[c];
-      lastRow_[c] = isValue ? row : lastRow_[c];
-      count_[c] += isValue ? 1 : 0;
-      smallest_[c] = isValue && v < smallest_[c] ? v : smallest_[c];
+      const std::int32_t isValue = v != pad ? 1 : 0;
+      const std::int32_t valueMask = -isValue;
+      const std::int32_t noRowYet = firstRow_[c] == 0 ? -1 : 0;
+      firstRow_[c] += row & valueMask & noRowYet;
+      lastRow_[c] = (row & valueMask) | (lastRow_[c] & ~valueMask);
+      count_[c] += isValue;
+      const bool lower = static_cast<bool>(isValue) & (v < smallest_[c]);
+      smallest_[c] = lower ? v : smallest_[c];
       // A not-a-number, once met, stays the largest (v != v holds for it alone).
-      largest_[c] = isValue && (v > largest_[c] || v != v) ? v : largest_[c];
+      const bool higher = static_cast<bool>(isValue) & ((v > largest_[c]) | (v != v));
+      largest_[c] = higher ? v : largest_[c];
+    }
+    // The smallest of all in reading order, where the first of equal ones stays.
+    float least = smallestValue_;
+    for (std::size_t c = 0; c < count; ++c) {
+      const float v = cells[c];
+      if (v != pad && v < least) least = v;
     }
     smallestValue_ = least;
   }
