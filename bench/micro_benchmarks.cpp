@@ -215,14 +215,15 @@ BENCHMARK(writeIndexRecord);
 // A whole 8000-year series; the argument is the format (1 increment, 2 index).
 void writeSeries(benchmark::State& state) {
   const std::vector<float> values = seriesValues();
-  const std::string_view code = state.range(0) == 2 ? "iw" : "mw";
+  const ringfold::OutputKind kind =
+      state.range(0) == 2 ? ringfold::OutputKind::Index : ringfold::OutputKind::Increment;
   DiscardingSink sink;
   while (state.KeepRunning()) {
-    ringfold::trrw("S0001   ", 1001, SeriesLength, values, sink, code);
+    ringfold::trrw("S0001   ", 1001, SeriesLength, values, sink, kind);
   }
   state.SetItemsProcessed(state.iterations() * SeriesLength);
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
-  state.SetLabel(std::string(code));
+  state.SetLabel(std::string(ringfold::writerCode(kind)));
 }
 BENCHMARK(writeSeries)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-run benchmark of ringfold against the cost of reading the same file with cat.
 #
-#   bench/run.sh [--runs N]   full, medium and small tables (and ca667 when present), 7 runs
+#   bench/run.sh [--runs N]   full, medium and small tables (both formats) and the real table
+#                             ca667 (increment records), 7 runs
 #   bench/run.sh --smoke      the small table only, one run, no warm-up (for CI)
 #
 # Inputs are generated into bench/data/ and reused while their md5 matches. The binary is
@@ -11,8 +12,8 @@ set -euo pipefail
 
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 DATA="$REPO/bench/data"
-GEN="$REPO/../shared/bench/gen_table.py"
-REAL="$REPO/../shared/data/real/columns/ca667.txt"
+GEN="$REPO/bench/gen_table.py"
+REAL="$REPO/tests/data/real/columns/ca667.txt"
 
 runs=7
 smoke=0
@@ -20,7 +21,7 @@ while [[ $# -gt 0 ]]; do
   case "$1" in
     --smoke) smoke=1; runs=1; shift ;;
     --runs) runs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,9p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,10p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -47,8 +48,9 @@ for entry in "${tables[@]}"; do
   fi
   inputs+=("$file:$columns")
 done
-if [[ $smoke -eq 0 && -f "$REAL" ]]; then
-  # Its ring widths in millimetres do not fit index records without a factor: format 1 only.
+if [[ $smoke -eq 0 ]]; then
+  # Increment records only: as index records the five-character identifiers of ca667's series
+  # are not all distinct, and the converter refuses the table.
   inputs+=("$REAL:311:1")
 fi
 

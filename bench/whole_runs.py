@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Times whole ringfold runs against `cat FILE > /dev/null`, interleaved pair by pair.
 
-Called by bench/run.sh with the binary and a list of FILE:COLUMNS inputs. For each input and
-both output formats, in two modes (rows read on one thread, RINGFOLD_THREADS=1, and the default
-choice of threads): a warm-up pair, then N pairs of (ringfold run, cat run). Each ringfold run
+Called by bench/run.sh with the binary and a list of FILE:COLUMNS[:FORMATS] inputs. For each
+input and each of its output formats (both unless FORMATS names them, as "1" or "12"), in two
+modes (rows read on one thread, RINGFOLD_THREADS=1, and the default choice of threads): a warm-up
+pair, then N pairs of (ringfold run, cat run). Each ringfold run
 gets a fresh temporary directory with a symbolic link to the table, so decadal files never
 accumulate. Exits 1 when a conversion fails (exit status, missing output, or output that
 differs between runs or between the modes); timing targets are reported only.
@@ -187,14 +188,22 @@ def report(results, runs, warmup, startup):
                       f"{rates[1]:.1f}, within 20%: {verdict(fast <= slow * LINEARITY_TARGET)}")
 
 
+def parse_entry(entry):
+    """FILE:COLUMNS or FILE:COLUMNS:FORMATS as (file, column count, formats)."""
+    parts = entry.rsplit(":", 2)
+    if len(parts) == 3 and parts[1].isdigit():
+        return parts[0], int(parts[1]), [int(f) for f in parts[2]]
+    table, columns = entry.rsplit(":", 1)
+    return table, int(columns), list(FORMATS)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--warmup", type=int, default=1)
-    parser.add_argument("--startup", help="FILE:COLUMNS of a tiny table, timed for start-up")
     parser.add_argument("inputs", nargs="+",
-                        help="FILE:COLUMNS[:FORMATS] (year column included; formats as 12, 1 or 2)")
+                        help="FILE:COLUMNS[:FORMATS] (year column included; formats 1, 2 or 12)")
     options = parser.parse_args()
     binary = os.path.abspath(options.bin)
 
@@ -207,12 +216,12 @@ def main():
                 convert_once(binary, table, int(columns), 1, None)[0]
                 for _ in range(max(options.runs, 3)))
         for entry in options.inputs:
-            table, columns, *formats = entry.split(":")
-            for fmt in [int(f) for f in formats[0]] if formats else FORMATS:
+            table, columns, formats = parse_entry(entry)
+            for fmt in formats:
                 for mode in MODES:
                     print(f"timing {os.path.basename(table)} format {fmt}, {mode[0]} ...",
                           flush=True)
-                    results.append(measure(binary, table, int(columns), fmt, mode, options.runs,
+                    results.append(measure(binary, table, columns, fmt, mode, options.runs,
                                            options.warmup))
                 if results[-1]["md5"] != results[-2]["md5"]:
                     raise RunFailed(f"{os.path.basename(table)} format {fmt}: output differs "

@@ -40,10 +40,6 @@ std::string columnCountAnswer(std::uint8_t control) {
   return std::to_string(count);
 }
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // A message of the run's own, as the console shows it: a free-form line of one text.
 std::string messageLine(std::string_view message) {
   std::string line(1, ' ');
@@ -98,14 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (status) {
     case 0:
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
-      RINGFOLD_FUZZ_CHECK(endsWith(console, messageLine(ringfold::PauseMessage)), console);
+      RINGFOLD_FUZZ_CHECK(console.ends_with(messageLine(ringfold::PauseMessage)), console);
       RINGFOLD_FUZZ_CHECK(decadal != OldDecadalBytes, "old decadal file left after a normal end");
       RINGFOLD_FUZZ_CHECK(!hasAsteriskField(decadal, (control & 0x80) != 0), decadal);
       break;
     case 1:
       // Every refusal comes before anything is written.
       RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
-      RINGFOLD_FUZZ_CHECK(endsWith(console, " ***\r\n"), console);
+      RINGFOLD_FUZZ_CHECK(console.ends_with(" ***\r\n"), console);
       RINGFOLD_FUZZ_CHECK(decadal == OldDecadalBytes, decadal);
       break;
     default:

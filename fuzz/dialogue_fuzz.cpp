@@ -31,10 +31,6 @@ constexpr std::string_view ColumnFile =
     "1970\t25.1304\t26.0203\t-99.999\n"
     "1971\t27.5496\t-99.999\t-99.999\n";
 
-bool endsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RINGFOLD_FUZZ_CHECK(ringfold::fuzz::readFile(LongColumnFileName) == ColumnFile,
                       "column file of 50 characters changed");
   if (status == -1) {
-    RINGFOLD_FUZZ_CHECK(errors.starts_with("? ") && endsWith(errors, ",...\n"), errors);
+    RINGFOLD_FUZZ_CHECK(errors.starts_with("? ") && errors.ends_with(",...\n"), errors);
   } else {
     RINGFOLD_FUZZ_CHECK(errors.empty(), errors);
   }

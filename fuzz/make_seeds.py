@@ -2,8 +2,8 @@
 """Writes the seed corpus of each fuzz target under fuzz/corpus/<target>/seed-*.
 
 Run from anywhere; it rewrites only seed-* files (regression-* inputs are kept by hand). The
-sources: slices of the real tables in ../shared/data/real/columns/ (when present), the column
-files and answers of the end-to-end cases, the banner's example table and hand-made odd tokens.
+sources: slices of the real tables in tests/data/real/columns/, the column files and answers of
+the end-to-end cases, the banner's example table and hand-made odd tokens.
 Every file stays below 64 KB; fuzz/run-all.sh generates the multi-megabyte inputs at run time.
 """
 
@@ -12,7 +12,7 @@ import re
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORPUS = ROOT / "fuzz" / "corpus"
-REAL = ROOT.parent / "shared" / "data" / "real" / "columns"
+REAL = ROOT / "tests" / "data" / "real" / "columns"
 E2E = ROOT / "tests" / "e2e" / "cases"
 MAX_SEED = 64 * 1024 - 1
 

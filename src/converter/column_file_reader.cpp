@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "converter/row_statistics.h"
@@ -107,7 +108,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   const std::int32_t columnCount = settings.columnCount;
   const int itemsPerRow = std::max(columnCount, 1);
   const float pad = settings.padValue;
-  table.smallestValue = 9999.0f;
+  table.smallestValue = InitialSmallestValue;
   table.setColumnCount(columnCount);
   readTitleLine(io, itemsPerRow, table);
   checkIdentifiers(io, table, settings);
@@ -139,7 +140,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       endAt(MaxSeriesLength);
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
       const LineReadResult result = io.readDataRow(ColumnFileUnit, beyond);
-      if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::TooManyRows);
+      if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::tooManyRows());
       if (result.kind != LineReadResult::Kind::EndOfFile) refuseRow(io, result, itemsPerRow);
       table.rowCount = MaxSeriesLength;
       return;

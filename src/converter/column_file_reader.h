@@ -7,8 +7,6 @@
 
 namespace ringfold {
 
-inline constexpr int ColumnFileUnit = 12;
-
 // Reads the open column file into the table: the title line (one 8-character text per column),
 // then one row of reals per read until the end of the file, keeping the smallest value that is
 // not the pad value. A row that cannot be read ends the run with its message; so does a row

@@ -9,7 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "converter/limits.h"
+#include "converter/constants.h"
+#include "textio/invariant.h"
 
 namespace ringfold {
 
@@ -31,7 +32,7 @@ class ColumnTable {
   Title indexTitle;
   std::array<Title, MaxColumns> titles;  // value column j at position j - 1
   std::int32_t rowCount = 0;
-  float smallestValue = 9999.0f;
+  float smallestValue = InitialSmallestValue;
 
   // What the reading notes of each value column's values (the cells other than the pad value):
   // the first and last row that holds one (0 for none), how many rows hold one, and the smallest
@@ -66,6 +67,7 @@ class ColumnTable {
 
   // The index value and the values of a row, in file order.
   std::span<float> row(int row) {
+    RINGFOLD_CHECK(row >= 1 && row <= MaxSeriesLength);
     return {cells_.get() + offset(row, 0), static_cast<std::size_t>(rowWidth_)};
   }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "converter/constants.h"
 #include "textio/free_form_line.h"
 #include "textio/output_fields.h"
 #include "textio/record_layout.h"
@@ -192,7 +193,28 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
   return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
+std::string limitMessage(int limit, std::string_view what) {
+  std::string message = " *** column file exceeds the limit of ";
+  message += std::to_string(limit);
+  message += ' ';
+  message.append(what);
+  message += " ***";
+  return message;
+}
+
 }  // namespace
+
+namespace messages {
+
+std::string tooManyColumns() {
+  return limitMessage(MaxColumns, "columns");
+}
+
+std::string tooManyRows() {
+  return limitMessage(MaxSeriesLength, "rows");
+}
+
+}  // namespace messages
 
 std::string yearsDoNotStepMessage(std::string_view title) {
   std::string message = " *** years of column ";

@@ -28,12 +28,12 @@ inline constexpr std::string_view PauseMessage = " Hit RETURN to EXIT";
 // The run's own messages, each shown as a free-form line of one text.
 namespace messages {
 inline constexpr std::string_view ReadError = " *** error from read statement ***";
-inline constexpr std::string_view TooManyColumns =
-    " *** column file exceeds the limit of 500 columns ***";
-inline constexpr std::string_view TooManyRows =
-    " *** column file exceeds the limit of 8000 rows ***";
 inline constexpr std::string_view OutputOverInput =
     " *** output file would overwrite the input file ***";
+// " *** column file exceeds the limit of 500 columns ***", with MaxColumns.
+std::string tooManyColumns();
+// " *** column file exceeds the limit of 8000 rows ***", with MaxSeriesLength.
+std::string tooManyRows();
 }  // namespace messages
 
 void showMessage(RecordSink& console, std::string_view message);

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "converter/column_table.h"
-#include "converter/limits.h"
+#include "converter/constants.h"
 
 namespace ringfold {
 

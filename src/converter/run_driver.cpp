@@ -7,6 +7,7 @@
 
 #include "converter/column_file_reader.h"
 #include "converter/column_table.h"
+#include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "converter/run_settings.h"
@@ -56,7 +57,7 @@ void convert(IoSession& io, const RowThreads& threads) {
   io.openForReplacing(DecadalFileUnit, outputNameText);
 
   if (settings.columnCount > MaxColumns) {
-    refuse(io, messages::TooManyColumns);
+    refuse(io, messages::tooManyColumns());
   }
   const auto table = std::make_unique<ColumnTable>();
   readColumnFile(io, settings, *table, threads);

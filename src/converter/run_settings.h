@@ -4,16 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "converter/limits.h"
+#include "converter/constants.h"
+#include "decadal/output_kind.h"
 
 namespace ringfold {
-
-enum class OutputKind { Increment, Index };
-
-// The code by which the series writer knows the output kind.
-inline std::string_view writerCode(OutputKind kind) {
-  return kind == OutputKind::Index ? "iw" : "mw";
-}
 
 // The answers of the dialogue, held for the whole run. The initial values stand where an
 // answer is null and leaves its item unchanged.

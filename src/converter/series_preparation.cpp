@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "decadal/scaled_integer.h"
@@ -193,11 +194,11 @@ void refuseFirstFieldThatDoesNotFit(IoSession& io, const ColumnTable& table, int
 
 void checkFieldsFit(IoSession& io, const ColumnTable& table, const RunSettings& settings,
                     const TableChange& change, const MissingCells& missing) {
-  const std::string_view code = writerCode(settings.outputKind);
+  const OutputKind kind = settings.outputKind;
   for (int j = 1; j <= valueColumnCount(settings); ++j) {
     const ColumnRange range = findColumnRange(table, j);
     if (!range.found) continue;
-    const SeriesFormat format = seriesFormat(range.firstYear, code);
+    const SeriesFormat format = seriesFormat(range.firstYear, kind);
     if (mayNotFit(table, j, range, format, change, settings)) {
       refuseFirstFieldThatDoesNotFit(io, table, j, range, format, missing, settings);
     }
@@ -236,7 +237,7 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
   }
   const auto filled = static_cast<std::size_t>(count);
   trrw(table.title(j), range.firstYear, range.length, std::span<const float>(series, filled),
-       std::span<const bool>(seriesMissing, filled), sink, writerCode(settings.outputKind));
+       std::span<const bool>(seriesMissing, filled), sink, settings.outputKind);
 }
 
 // The series of columns 1 to `columns` formatted on `threads` threads, each a run of
@@ -338,13 +339,13 @@ void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSe
     std::size_t length;
   };
   std::array<Written, MaxColumns> written{};
-  const std::string_view code = writerCode(settings.outputKind);
+  const OutputKind kind = settings.outputKind;
   const int columns = valueColumnCount(settings);
   for (int j = 1; j <= columns; ++j) {
     const ColumnRange range = findColumnRange(table, j);
     if (!range.found) continue;
     const std::string identifier =
-        seriesIdentifier(seriesFormat(range.firstYear, code), table.title(j));
+        seriesIdentifier(seriesFormat(range.firstYear, kind), table.title(j));
     const std::string_view kept = trimmed(identifier);
     Written& each = written[static_cast<std::size_t>(j - 1)];
     each.length = kept.copy(each.chars.data(), each.chars.size());

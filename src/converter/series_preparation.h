@@ -6,8 +6,6 @@
 
 namespace ringfold {
 
-inline constexpr int DecadalFileUnit = 13;
-
 struct ShiftResult {
   bool shiftAnswer = false;
   float shiftAmount = 0.0f;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "converter/column_table.h"
-#include "converter/limits.h"
+#include "converter/constants.h"
 #include "converter/row_statistics.h"
 #include "textio/record_reader.h"
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "decadal/scaled_integer.h"
+#include "textio/invariant.h"
 #include "textio/output_fields.h"
 
 namespace ringfold {
@@ -88,8 +89,9 @@ void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::i
 
 }  // namespace
 
-SeriesFormat seriesFormat(std::int32_t firstYear, std::string_view code) {
-  const bool index = code == "iw";
+SeriesFormat seriesFormat(std::int32_t firstYear, OutputKind kind) {
+  RINGFOLD_CHECK(kind == OutputKind::Increment || kind == OutputKind::Index);
+  const bool index = kind == OutputKind::Index;
   return {index, index ? indexVariant(firstYear) : incrementVariant(firstYear)};
 }
 
@@ -111,14 +113,12 @@ bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear) {
 
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
           std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
-          std::string_view code) {
+          OutputKind kind) {
+  const SeriesFormat format = seriesFormat(firstYear, kind);
   if (length < 1) return;
-  // The caller keeps the length within the values it filled; never read beyond them.
-  if (static_cast<std::size_t>(length) > values.size()) {
-    length = static_cast<std::int32_t>(values.size());
-    if (length < 1) return;
-  }
-  const SeriesFormat format = seriesFormat(firstYear, code);
+  // The caller fills as many values as the series has years; a shorter span would be read
+  // beyond its end.
+  RINGFOLD_CHECK(static_cast<std::size_t>(length) <= values.size());
   if (format.index) {
     writeIndexSeries(identifier, format.variant, firstYear, length, values, missing, decadalFile);
   } else {
@@ -127,8 +127,8 @@ void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t leng
 }
 
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, RecordSink& decadalFile, std::string_view code) {
-  trrw(identifier, firstYear, length, values, {}, decadalFile, code);
+          std::span<const float> values, RecordSink& decadalFile, OutputKind kind) {
+  trrw(identifier, firstYear, length, values, {}, decadalFile, kind);
 }
 
 }  // namespace ringfold

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "decadal/decadal_records.h"
+#include "decadal/output_kind.h"
 #include "textio/record_sink.h"
 
 namespace ringfold {
@@ -18,7 +19,7 @@ struct SeriesFormat {
   RecordVariant variant{8, 4};
 };
 
-SeriesFormat seriesFormat(std::int32_t firstYear, std::string_view code);
+SeriesFormat seriesFormat(std::int32_t firstYear, OutputKind kind);
 
 // The identifier as the records of the series write it: its first variant.identifierWidth
 // characters.
@@ -30,19 +31,20 @@ bool valueFits(const SeriesFormat& format, float value);
 // True when the year field of a record of the series holds `recordYear`.
 bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear);
 
-// Writes one series to the decadal file: code "mw" as increment records (the first record up to
-// the end of the first decade, then a record per decade, the stop value after the last value),
-// code "iw" as index records (ten value/depth pairs per decade, fillers where the series has no
-// value). `values` holds the value of year firstYear + k at position k; positions 0 to
-// length - 1 are read and no others. A length below 1 writes nothing. `missing`, when not
+// Writes one series to the decadal file: as increment records ("mw": the first record up to the
+// end of the first decade, then a record per decade, the stop value after the last value) or as
+// index records ("iw": ten value/depth pairs per decade, fillers where the series has no value).
+// `values` holds the value of year firstYear + k at position k; positions 0 to length - 1 are
+// read and no others, so the length must not exceed the values (checked). A length below 1
+// writes nothing. `missing`, when not
 // empty, marks the positions that hold no value (a pad cell inside the series): an index record
 // writes the filler with depth 0 there, an increment record the value as it stands.
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
           std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
-          std::string_view code);
+          OutputKind kind);
 
 // The same for a series without missing positions.
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, RecordSink& decadalFile, std::string_view code);
+          std::span<const float> values, RecordSink& decadalFile, OutputKind kind);
 
 }  // namespace ringfold

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "textio/invariant.h"
 #include "textio/power_of_ten.h"
 
 namespace ringfold {
@@ -37,6 +38,7 @@ std::array<std::uint8_t, DecimalDigits::Count> cutDigits(double y) {
 }  // namespace
 
 DecimalDigits decimalDigits(float value) {
+  RINGFOLD_CHECK(std::isfinite(value));
   DecimalDigits result;
   if (value == 0.0f) return result;
   const double magnitude = std::fabs(static_cast<double>(value));
@@ -59,6 +61,7 @@ DecimalDigits decimalDigits(float value) {
 }
 
 void roundAtDigit(DecimalDigits& digits, int roundingDigit) {
+  RINGFOLD_CHECK(roundingDigit >= 1 && roundingDigit <= DecimalDigits::Count);
   std::uint8_t& rounding = digits.digits[roundingDigit - 1];
   if (rounding < 5) return;
   rounding = 0;

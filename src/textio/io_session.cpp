@@ -3,6 +3,7 @@
 #include <new>
 
 #include "textio/free_form_line.h"
+#include "textio/invariant.h"
 #include "textio/value_conversions.h"
 
 namespace ringfold {
@@ -74,8 +75,11 @@ void IoSession::fail(IoStatement statement, int unit, IoFailure failure) {
 }
 
 FileChannel& IoSession::file(int unit) const {
-  // Callers name only channels they opened; an unknown channel is a programming error.
-  return *files_.at(static_cast<std::size_t>(unit));
+  // Callers name only channels they opened.
+  RINGFOLD_CHECK(unit >= 0 && unit <= MaxUnit);
+  const std::unique_ptr<FileChannel>& channel = files_[static_cast<std::size_t>(unit)];
+  RINGFOLD_CHECK(channel != nullptr);
+  return *channel;
 }
 
 RecordSink& IoSession::output(int unit) {
@@ -128,7 +132,8 @@ void IoSession::open(int unit, std::string_view name, FileChannel::Mode mode) {
   if (trimmed.find('\0') != std::string_view::npos) {
     fail(IoStatement::Open, unit, conditions::nameNotValid());
   }
-  auto& slot = files_.at(static_cast<std::size_t>(unit));
+  RINGFOLD_CHECK(unit >= 0 && unit <= MaxUnit);
+  auto& slot = files_[static_cast<std::size_t>(unit)];
   if (slot) slot->close(IoStatement::Close);
   slot.reset();
   slot = std::make_unique<FileChannel>(unit, std::string(trimmed), mode);
@@ -147,7 +152,8 @@ void IoSession::complete(int unit) {
 }
 
 void IoSession::close(int unit) {
-  auto& slot = files_.at(static_cast<std::size_t>(unit));
+  RINGFOLD_CHECK(unit >= 0 && unit <= MaxUnit);
+  auto& slot = files_[static_cast<std::size_t>(unit)];
   if (!slot) return;
   std::unique_ptr<FileChannel> channel = std::move(slot);
   channel->complete();

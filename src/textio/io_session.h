@@ -19,7 +19,8 @@ namespace ringfold {
 // The I/O of one run: the console, the numbered file channels and the error stream, and the
 // operations that surround reading and writing: open, close, pause, stop and the fatal I/O
 // error report. Reads without branches end the run on failure; reads with branches return the
-// outcome to the caller.
+// outcome to the caller. File channels are numbered 0 to MaxUnit; a number out of that range,
+// or a read, write or comparison on a channel that is not open, is a bug and is checked.
 class IoSession {
  public:
   static constexpr int MaxUnit = 99;
@@ -30,7 +31,8 @@ class IoSession {
   IoSession& operator=(const IoSession&) = delete;
 
   // Runs `body` and ends the run: a RunEnd thrown inside (or escaping it) closes every channel,
-  // writes the end's lines and gives the exit status (0 after a stop, -1 after a report).
+  // writes the end's lines and gives the exit status (the stop's own, 0 unless it names one;
+  // -1 after a report or after a close that failed).
   int run(const std::function<void(IoSession&)>& body);
 
   RecordSink& console() { return console_; }

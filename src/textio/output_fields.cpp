@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "textio/decimal_digits.h"
+#include "textio/invariant.h"
 
 namespace ringfold {
 
@@ -72,6 +73,7 @@ bool fitsIntegerField(std::int32_t value, int width) {
 }
 
 char* putFixed(char* out, float value, int width, int places) {
+  RINGFOLD_CHECK(width >= 1 && places >= 0);
   if (!std::isfinite(value)) return putAsterisks(out, width);
   const bool negative = isNegative(value);
   const int sign = negative ? 1 : 0;

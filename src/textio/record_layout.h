@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/invariant.h"
 #include "textio/record_sink.h"
 
 namespace ringfold {
@@ -40,17 +41,22 @@ struct LayoutStep {
 
 using RecordLayout = std::span<const LayoutStep>;
 
+// The steps of a layout. A count, column or width out of its range is a mistake in the table:
+// checked, so that a constant table with one does not compile.
 namespace layout {
 constexpr LayoutStep literal(std::string_view text) {
   return {LayoutStep::Kind::Literal, 0, 0, 0, text, {}};
 }
 constexpr LayoutStep blanks(int n) {
+  RINGFOLD_CHECK(n >= 0);
   return {LayoutStep::Kind::Blanks, n, 0, 0, {}, {}};
 }
 constexpr LayoutStep moveToColumn(int n) {
+  RINGFOLD_CHECK(n >= 1);
   return {LayoutStep::Kind::MoveToColumn, n, 0, 0, {}, {}};
 }
 constexpr LayoutStep recordEnd(int n = 1) {
+  RINGFOLD_CHECK(n >= 0);
   return {LayoutStep::Kind::RecordEnd, n, 0, 0, {}, {}};
 }
 constexpr LayoutStep openRecord() {
@@ -60,15 +66,19 @@ constexpr LayoutStep textField() {
   return {LayoutStep::Kind::TextField, 0, 0, 0, {}, {}};
 }
 constexpr LayoutStep textField(int w) {
+  RINGFOLD_CHECK(w >= 1);
   return {LayoutStep::Kind::TextFieldWidth, 0, w, 0, {}, {}};
 }
 constexpr LayoutStep integerField(int w) {
+  RINGFOLD_CHECK(w >= 1);
   return {LayoutStep::Kind::IntegerField, 0, w, 0, {}, {}};
 }
 constexpr LayoutStep fixedField(int w, int d) {
+  RINGFOLD_CHECK(w >= 1 && d >= 0);
   return {LayoutStep::Kind::FixedField, 0, w, d, {}, {}};
 }
 constexpr LayoutStep group(int n, std::span<const LayoutStep> steps) {
+  RINGFOLD_CHECK(n >= 0);
   return {LayoutStep::Kind::RepeatedGroup, n, 0, 0, {}, steps};
 }
 }  // namespace layout

@@ -22,7 +22,7 @@ void RecordReader::reserveLine(std::size_t needed) {
   lineCapacity_ = capacity;
 }
 
-void RecordReader::appendWithTabs(const char* begin, const char* end) {
+void RecordReader::appendKeepingTabs(const char* begin, const char* end) {
   const auto count = static_cast<std::size_t>(end - begin);
   reserveLine(lineLength_ + count);
   char* out = line_.get() + lineLength_;
@@ -37,7 +37,7 @@ void RecordReader::appendWithTabs(const char* begin, const char* end) {
   lineLength_ = static_cast<std::size_t>(out - line_.get());
 }
 
-void RecordReader::appendSegment(const char* begin, const char* end) {
+void RecordReader::appendExpandingTabs(const char* begin, const char* end) {
   reserveLine(lineLength_ + static_cast<std::size_t>(end - begin));
   char* out = line_.get() + lineLength_;
   for (const char* p = begin; p != end; ++p) {
@@ -68,7 +68,7 @@ bool RecordReader::nextLine(Form form) {
         if (blockEnd_ == 0) atEnd_ = true;
       }
       if (atEnd_) {
-        line_view_ = {line_.get(), lineLength_};
+        lineView_ = {line_.get(), lineLength_};
         if (lineLength_ == 0) return false;
         ++lineNumber_;
         return true;
@@ -85,19 +85,19 @@ bool RecordReader::nextLine(Form form) {
         const char* last = feed != begin && feed[-1] == '\r' ? feed - 1 : feed;
         const auto length = static_cast<std::size_t>(last - begin);
         if (std::memchr(begin, '\r', length) == nullptr) {
-          line_view_ = {begin, length};
+          lineView_ = {begin, length};
           blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
           ++lineNumber_;
           return true;
         }
       }
-      appendWithTabs(begin, segmentEnd);
+      appendKeepingTabs(begin, segmentEnd);
     } else {
-      appendSegment(begin, segmentEnd);
+      appendExpandingTabs(begin, segmentEnd);
     }
     if (feed != nullptr) {
       blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
-      line_view_ = {line_.get(), lineLength_};
+      lineView_ = {line_.get(), lineLength_};
       ++lineNumber_;
       return true;
     }

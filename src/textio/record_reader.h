@@ -35,7 +35,7 @@ class RecordReader {
   // Takes the next line; false at the end of the source.
   bool nextLine(Form form = Form::Expanded);
   // The current line; valid until the next call of nextLine.
-  std::string_view line() const { return line_view_; }
+  std::string_view line() const { return lineView_; }
   // The number of the current line in its source, counted from 1 (blank lines included).
   std::int64_t lineNumber() const { return lineNumber_; }
 
@@ -52,8 +52,9 @@ class RecordReader {
   std::uint64_t position() const { return blockOffset_ + blockPos_; }
 
  private:
-  void appendSegment(const char* begin, const char* end);
-  void appendWithTabs(const char* begin, const char* end);
+  // Append bytes to the line without their carriage returns, tabs expanded to blanks or kept.
+  void appendExpandingTabs(const char* begin, const char* end);
+  void appendKeepingTabs(const char* begin, const char* end);
   void reserveLine(std::size_t needed);
 
   ByteSource& source_;
@@ -66,7 +67,7 @@ class RecordReader {
   std::unique_ptr<char[]> line_;
   std::size_t lineCapacity_ = 0;
   std::size_t lineLength_ = 0;
-  std::string_view line_view_;
+  std::string_view lineView_;
   std::int64_t lineNumber_ = 0;
 };
 

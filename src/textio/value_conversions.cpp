@@ -69,8 +69,6 @@ bool convertInteger(std::string_view token, std::int32_t& value) {
   return true;
 }
 
-namespace {}  // namespace
-
 bool convertReal(std::string_view token, float& value) {
   const char* plainEnd = token.data();
   float plain = 0.0f;

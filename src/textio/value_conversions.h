@@ -15,8 +15,9 @@ bool convertInteger(std::string_view token, std::int32_t& value);
 // Optional sign; an I or N after it gives an infinity or a quiet not-a-number carrying the sign.
 // Otherwise digits, point, signs and the letters E, D, Q only, read as sign, digits, optional
 // point and digits, optional exponent (E or D and/or a sign, then digits), up to the first
-// character that does not fit. At most 19 significant digits count; the value is formed in
-// double precision as mantissa times or divided by a power of ten and then rounded to single.
+// character that does not fit. At most 19 significant digits count. The value is formed in
+// double precision: the mantissa cut (not rounded) to 53 bits, times or divided by a power of
+// ten (below 10^-307 in two divisions), each step rounded to double, then rounded to single.
 bool convertReal(std::string_view token, float& value);
 
 // True when the first character after leading blanks and one optional point is T or t.

@@ -3,7 +3,6 @@
 // same number of times whatever the size of its table.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +24,7 @@
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
 #include "support/memory_io.h"
+#include "support/scratch_directory.h"
 #include "textio/free_form_read.h"
 #include "textio/io_session.h"
 #include "textio/record_reader.h"
@@ -34,6 +34,7 @@ namespace ringfold {
 namespace {
 
 using allocation::AllocationScope;
+using testsupport::ScratchDirectory;
 
 constexpr int SeriesLength = 8000;
 
@@ -95,29 +96,6 @@ std::vector<float> seriesValues() {
   }
   return values;
 }
-
-// A fresh directory that is the working directory while the object lives.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ringfold-alloc-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(directory_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path directory_;
-};
 
 void writeFile(const std::string& name, const std::string& bytes) {
   std::ofstream out(name, std::ios::binary);
@@ -188,8 +166,10 @@ TEST(HotPathAllocations, WritingRecordsAllocatesNothing) {
            writeIndexRecord(sink, title, year, pairs);
          }
        }},
-      {"an increment series", [&] { trrw(title, 1003, SeriesLength, values, sink, "mw"); }},
-      {"an index series", [&] { trrw(title, 1003, SeriesLength, values, sink, "iw"); }},
+      {"an increment series",
+       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Increment); }},
+      {"an index series",
+       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Index); }},
   };
   for (const auto& [what, write] : cases) {
     write();  // warm-up
@@ -218,12 +198,13 @@ TEST(HotPathAllocations, FileChannelsAllocateNothingPerRowOrRecord) {
   const std::vector<float> values = seriesValues();
 
   ASSERT_EQ(io.readDataRow(12, row).kind, LineReadResult::Kind::Ok);
-  trrw("S1001   ", 1001, SeriesLength, values, io.output(13), "mw");
+  trrw("S1001   ", 1001, SeriesLength, values, io.output(13), OutputKind::Increment);
   int rowsRead = 1;
   const AllocationScope scope;
   while (io.readDataRow(12, row).kind == LineReadResult::Kind::Ok) ++rowsRead;
-  for (const char* code : {"mw", "iw", "mw", "iw"}) {
-    trrw("S1001   ", 1001, SeriesLength, values, io.output(13), code);
+  for (const OutputKind kind :
+       {OutputKind::Increment, OutputKind::Index, OutputKind::Increment, OutputKind::Index}) {
+    trrw("S1001   ", 1001, SeriesLength, values, io.output(13), kind);
   }
   const auto made = scope.made();
   EXPECT_EQ(rowsRead, rowCount);

@@ -264,9 +264,8 @@ std::string answersFor(const std::string& fileName, const ColumnTable& table, De
 TEST(RealData, EveryValueComesBackAtItsYearInBothFormats) {
   const std::filesystem::path dataDirectory = RINGFOLD_REAL_DATA_DIR;
   const std::filesystem::path columnsDirectory = dataDirectory / "columns";
-  if (!std::filesystem::is_directory(columnsDirectory)) {
-    GTEST_SKIP() << "no real data at " << columnsDirectory;
-  }
+  ASSERT_TRUE(std::filesystem::is_directory(columnsDirectory))
+      << "no real data at " << columnsDirectory;
   std::vector<std::filesystem::path> tables;
   for (const auto& entry : std::filesystem::directory_iterator(columnsDirectory)) {
     if (entry.path().extension() == ".txt") tables.push_back(entry.path());

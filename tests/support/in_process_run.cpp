@@ -1,32 +1,13 @@
 #include "support/in_process_run.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 #include "converter/run_driver.h"
 
 namespace ringfold::testsupport {
-
-ScratchDirectory::ScratchDirectory() : previous(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ringfold-test-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-  directory = std::string(name.data());
-  std::filesystem::current_path(directory);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous, ignored);
-  std::filesystem::remove_all(directory, ignored);
-}
 
 ConverterRun runConverterWith(const std::string& answers, const RowThreads& threads) {
   std::istringstream consoleIn(answers);

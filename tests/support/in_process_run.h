@@ -9,24 +9,9 @@
 #include <string_view>
 
 #include "converter/row_threads.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold::testsupport {
-
-// A fresh temporary directory that is the working directory while the object lives; the previous
-// working directory is restored and the directory removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return directory; }
-
- private:
-  std::filesystem::path previous;
-  std::filesystem::path directory;
-};
 
 struct ConverterRun {
   int status = 0;

@@ -1,10 +1,14 @@
 #include "textio/io_session.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -73,16 +77,49 @@ TEST(IoSession, OpenFailuresReportTheirCondition) {
   EXPECT_FALSE(std::filesystem::exists("nodir"));
 }
 
+// Runs `check` as a user without special access rights and gives its result. Root reads files
+// whatever their access rights, so under root (as CI runs) the check runs in a child process
+// that has dropped to the unprivileged user and group 65534 and tells its result through its
+// exit status. No value when the privileges cannot be dropped.
+std::optional<bool> runUnprivileged(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    constexpr id_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+      ::_exit(2);
+    }
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+  if (WEXITSTATUS(status) == 2) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
+
 TEST(IoSession, AFileWithoutReadAccessIsRefused) {
   ScratchDirectory scratch;
+  // The directory lets every user in, so that only the file's own access rights refuse.
+  std::filesystem::permissions(scratch.path(), std::filesystem::perms::owner_all |
+                                                   std::filesystem::perms::group_exec |
+                                                   std::filesystem::perms::others_exec);
+  writeFileBytes("open.txt", "1\n");
+  std::filesystem::permissions("open.txt", std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
   writeFileBytes("locked.txt", "1\n");
   std::filesystem::permissions("locked.txt", std::filesystem::perms::none);
-  if (::access("locked.txt", R_OK) == 0) {
-    GTEST_SKIP() << "this user reads files whatever their access rights (root)";
-  }
-  const SessionRun run = runSession("", [](IoSession& io) { io.openForReading(12, "locked.txt"); });
-  EXPECT_EQ(run.status, -1);
-  EXPECT_EQ(run.errors, report("System Error:", "Access Denied.", "OPEN(UNIT=12,..."));
+  const std::optional<bool> refused = runUnprivileged([] {
+    const SessionRun readable =
+        runSession("", [](IoSession& io) { io.openForReading(12, "open.txt"); });
+    const SessionRun locked =
+        runSession("", [](IoSession& io) { io.openForReading(12, "locked.txt"); });
+    return readable.status == 0 && readable.errors.empty() && locked.status == -1 &&
+           locked.errors == report("System Error:", "Access Denied.", "OPEN(UNIT=12,...");
+  });
+  if (!refused.has_value()) GTEST_SKIP() << "root, and the user 65534 cannot be taken on";
+  EXPECT_TRUE(*refused) << "a readable file must open and the locked one give Access Denied.";
 }
 
 TEST(IoSession, OpenTrimsBlanksAndReadsTheFile) {
@@ -220,6 +257,18 @@ TEST(IoSession, ReportClosesAndWritesOutChannelsFirst) {
   });
   EXPECT_EQ(run.status, -1);
   EXPECT_EQ(readFileBytes("out"), " kept\r\n");
+}
+
+TEST(IoSessionDeathTest, AChannelNeverOpenedOrOutOfRangeIsABug) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  IoSession io(in, out, err);
+  EXPECT_DEATH(io.output(13), "io_session\\.cpp:[0-9]+: check failed: channel != nullptr");
+  EXPECT_DEATH(io.readDataRow(12, {}), "check failed: channel != nullptr");
+  EXPECT_DEATH(io.close(IoSession::MaxUnit + 1), "check failed: unit >= 0 && unit <= MaxUnit");
+  EXPECT_DEATH(io.openForReading(-2, "x"), "check failed: unit >= 0 && unit <= MaxUnit");
 }
 
 }  // namespace

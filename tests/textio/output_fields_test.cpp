@@ -11,17 +11,66 @@
 namespace ringfold {
 namespace {
 
-TEST(DecimalDigits, KeepsEightExactDigitsAndCutsTheRest) {
+std::string digitText(const DecimalDigits& d) {
+  std::string text;
+  for (const std::uint8_t digit : d.digits) text += static_cast<char>('0' + digit);
+  return text;
+}
+
+TEST(DecimalDigits, KeepsEightDigitsCutNotRounded) {
   // 99.999 is 99.99900055... in single precision: eight digits, cut, not rounded.
   const DecimalDigits d = decimalDigits(99.999f);
   EXPECT_EQ(d.exponent, 2);
-  const std::array<std::uint8_t, 8> expected{9, 9, 9, 9, 9, 0, 0, 0};
-  EXPECT_EQ(d.digits, expected);
+  EXPECT_EQ(digitText(d), "99999000");
   EXPECT_EQ(d.digit(9), 0);
 
   const DecimalDigits zero = decimalDigits(-0.0f);
   EXPECT_EQ(zero.exponent, 0);
-  EXPECT_EQ(zero.digit(1), 0);
+  EXPECT_EQ(digitText(zero), "00000000");
+}
+
+struct ScaledDigitsCase {
+  float value;
+  const char* digits;
+  int exponent;
+};
+
+TEST(DecimalDigits, AreThoseOfTheScaledDoubleNotOfTheExactValue) {
+  // Each value is exact in single precision and has at most eight digits, but it is divided by
+  // 10^E0 (E0 = floor(e x 19728 / 65536), e its binary exponent) into a double that rounds below
+  // the decimal quotient, so the digits read one unit lower in the eighth place.
+  const ScaledDigitsCase cases[] = {
+      {17.0f, "16999999", 2},        // e 4, E0 1: 1.7 is the double 1.69999999999999995559...
+      {16.03125f, "16031249", 2},    // 513/32: 1.603125 is 1.60312499999999991118...
+      {16.109375f, "16109374", 2},   // 1031/64: 1.6109375 is 1.61093749999999991118...
+      {16777216.0f, "16777215", 8},  // 2^24, E0 7: 1.6777216 is 1.67772159999999992407...
+      {22402240.0f, "22402239", 8},  // E0 7: 2.240224 is 2.24022399999999999309...
+      // Where the quotient is itself a double, the digits are the exact ones.
+      {2.5e9f, "25000000", 10},  // e 31, E0 9: 2.5
+      {12.5f, "12500000", 2},    // e 3, E0 0: 12.5 is 10 or more, so divided by ten once: 1.25
+  };
+  for (const ScaledDigitsCase& c : cases) {
+    const DecimalDigits d = decimalDigits(c.value);
+    EXPECT_EQ(digitText(d), c.digits) << c.value;
+    EXPECT_EQ(d.exponent, c.exponent) << c.value;
+  }
+  // The low digit shows where a field rounds at it. A fixed-point field 10.6 of 16.109375 rounds
+  // at the eighth digit, a 4, and keeps it; the exact 16109375 would round up to 16.109380.
+  EXPECT_EQ(formatFixed(16.109375f, 10, 6), " 16.109374");
+  // The free form rounds 16.03125 at the seventh digit, a 4 where the exact digits have a 5.
+  EXPECT_EQ(freeFormMagnitude(16.03125f), "16.0312");
+  // A rounding at a 9 carries back to the exact digits.
+  EXPECT_EQ(formatFixed(17.0f, 10, 6), " 17.000000");
+  EXPECT_EQ(freeFormMagnitude(22402240.0f), "2.240224E+07");
+}
+
+TEST(DecimalDigitsDeathTest, AValueWithoutDigitsOrARoundingDigitOutOfRangeIsABug) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(decimalDigits(std::numeric_limits<float>::infinity()),
+               "decimal_digits\\.cpp:[0-9]+: check failed: std::isfinite\\(value\\)");
+  DecimalDigits digits = decimalDigits(1.5f);
+  EXPECT_DEATH(roundAtDigit(digits, 9), "check failed: roundingDigit >= 1");
+  EXPECT_DEATH(roundAtDigit(digits, 0), "check failed: roundingDigit >= 1");
 }
 
 struct IntegerCase {

@@ -1,0 +1,14 @@
+#include "textio/invariant.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ringfold {
+
+void invariantFailed(const char* condition, const char* file, int line) noexcept {
+  std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace ringfold
