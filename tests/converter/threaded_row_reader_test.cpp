@@ -234,9 +234,8 @@ TEST(ThreadedRowReader, TheRowLimitHoldsAsOnOneThread) {
 TEST(ThreadedRowReader, RealTablesConvertAsOnOneThread) {
   const std::filesystem::path columnsDirectory =
       std::filesystem::path(RINGFOLD_REAL_DATA_DIR) / "columns";
-  if (!std::filesystem::is_directory(columnsDirectory)) {
-    GTEST_SKIP() << "no real data at " << columnsDirectory;
-  }
+  ASSERT_TRUE(std::filesystem::is_directory(columnsDirectory))
+      << "no real data at " << columnsDirectory;
   int tables = 0;
   int converted = 0;
   for (const auto& entry : std::filesystem::directory_iterator(columnsDirectory)) {
