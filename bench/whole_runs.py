@@ -202,6 +202,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--warmup", type=int, default=1)
+    parser.add_argument("--startup", help="FILE:COLUMNS of a tiny table, timed for start-up")
     parser.add_argument("inputs", nargs="+",
                         help="FILE:COLUMNS[:FORMATS] (year column included; formats 1, 2 or 12)")
     options = parser.parse_args()
