@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/row_statistics.h"
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
 #include "textio/free_form_read.h"
@@ -135,6 +136,41 @@ void readDataRow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * RowReals);
 }
 BENCHMARK(readDataRow);
+
+// The one-pass shortcut alone, over a line already cut: what a row-reading thread does per line.
+void readPlainRow(benchmark::State& state) {
+  std::string row = dataRow();
+  row.pop_back();
+  std::array<float, RowReals> reals{};
+  while (state.KeepRunning()) {
+    if (!ringfold::readPlainRow(row, reals)) {
+      state.SkipWithError("the row did not read");
+      break;
+    }
+    benchmark::DoNotOptimize(reals.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * row.size()));
+  state.SetItemsProcessed(state.iterations() * RowReals);
+}
+BENCHMARK(readPlainRow);
+
+// The statistics of one row of 499 values: smallest value, value rows, counts and extremes.
+void noteRowStatistics(benchmark::State& state) {
+  std::string row = dataRow();
+  row.pop_back();
+  std::array<float, RowReals> reals{};
+  ringfold::readPlainRow(row, reals);
+  ringfold::RowStatistics statistics;
+  statistics.reset(RowReals - 1);
+  std::int32_t rowNumber = 0;
+  while (state.KeepRunning()) {
+    statistics.note(std::span<const float>(reals).subspan(1), -99.999f, ++rowNumber);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * (RowReals - 1));
+}
+BENCHMARK(noteRowStatistics);
 
 void convertReal(benchmark::State& state) {
   constexpr std::array<std::string_view, 8> tokens{"2.0520", "0.0513", "-99.999", "1001",

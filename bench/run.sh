@@ -63,6 +63,8 @@ else
 fi
 [[ -x "$bin" ]] || { echo "no ringfold binary at $bin" >&2; exit 1; }
 
-args=(--bin "$bin" --runs "$runs")
+startup="$DATA/startup.txt"
+printf 'Year\tS1\n1001\t1.5\n' >"$startup"
+args=(--bin "$bin" --runs "$runs" --startup "$startup:2")
 [[ $smoke -eq 1 ]] && args+=(--warmup 0)
 exec python3 "$REPO/bench/whole_runs.py" "${args[@]}" "${inputs[@]}"

@@ -2,11 +2,12 @@
 """Times whole ringfold runs against `cat FILE > /dev/null`, interleaved pair by pair.
 
 Called by bench/run.sh with the binary and a list of FILE:COLUMNS[:FORMATS] inputs. For each
-input and each of its output formats (both unless FORMATS names them, as "1" or "12"): a warm-up
+input and each of its output formats (both unless FORMATS names them, as "1" or "12"), in two
+modes (rows read on one thread, RINGFOLD_THREADS=1, and the default choice of threads): a warm-up
 pair, then N pairs of (ringfold run, cat run). Each ringfold run
 gets a fresh temporary directory with a symbolic link to the table, so decadal files never
 accumulate. Exits 1 when a conversion fails (exit status, missing output, or output that
-differs between runs); timing targets are reported only.
+differs between runs or between the modes); timing targets are reported only.
 """
 
 import argparse
@@ -21,8 +22,8 @@ import time
 
 PAD = "-99.999"
 FORMATS = (1, 2)
-RATIO_TARGET = 10.0
-PEAK_TARGET_MIB = 24.0
+# Mode name, RINGFOLD_THREADS value (None: not set), ratio target, peak target in MiB.
+MODES = (("1 thread", "1", 8.0, 24.0), ("default", None, 4.0, 64.0))
 LINEARITY_TARGET = 1.20  # faster MB/s over slower MB/s, medium against full
 GNU_TIME = "/usr/bin/time"
 
@@ -31,11 +32,15 @@ class RunFailed(Exception):
     pass
 
 
-def timed_child(argv, cwd=None, stdin_bytes=None, stderr=subprocess.DEVNULL):
+def timed_child(argv, cwd=None, stdin_bytes=None, stderr=subprocess.DEVNULL, threads=None):
     """Runs argv to its end; returns (wall seconds, exit status, peak RSS in KiB)."""
+    env = dict(os.environ)
+    env.pop("RINGFOLD_THREADS", None)
+    if threads is not None:
+        env["RINGFOLD_THREADS"] = threads
     start = time.perf_counter()
     child = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.PIPE if stdin_bytes else None,
-                             stdout=subprocess.DEVNULL, stderr=stderr)
+                             stdout=subprocess.DEVNULL, stderr=stderr, env=env)
     if stdin_bytes:
         try:
             child.stdin.write(stdin_bytes)
@@ -61,7 +66,7 @@ def md5_of(path):
     return digest.hexdigest()
 
 
-def convert_once(binary, table, columns, fmt, wrapper=()):
+def convert_once(binary, table, columns, fmt, threads, wrapper=()):
     """One ringfold run in a fresh directory; returns (wall, peak KiB, output size, md5)."""
     work = tempfile.mkdtemp(prefix="ringfold-bench-")
     try:
@@ -69,7 +74,8 @@ def convert_once(binary, table, columns, fmt, wrapper=()):
         os.symlink(os.path.abspath(table), os.path.join(work, name))
         with open(os.path.join(work, "stderr"), "wb") as err:
             wall, status, peak = timed_child([*wrapper, binary], cwd=work,
-                                             stdin_bytes=answers(name, columns, fmt), stderr=err)
+                                             stdin_bytes=answers(name, columns, fmt), stderr=err,
+                                             threads=threads)
         output = os.path.join(work, name + "_dec")
         if status != 0 or not os.path.exists(output):
             with open(os.path.join(work, "stderr"), "rb") as err:
@@ -82,26 +88,28 @@ def convert_once(binary, table, columns, fmt, wrapper=()):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def peak_under_gnu_time(binary, table, columns, fmt):
+def peak_under_gnu_time(binary, table, columns, fmt, threads):
     """Peak RSS in KiB as /usr/bin/time -f %M reports it, from one extra untimed run."""
     report = tempfile.NamedTemporaryFile(prefix="ringfold-bench-time-", delete=False)
     report.close()
     try:
-        convert_once(binary, table, columns, fmt, wrapper=(GNU_TIME, "-f", "%M", "-o", report.name))
+        convert_once(binary, table, columns, fmt, threads,
+                     wrapper=(GNU_TIME, "-f", "%M", "-o", report.name))
         with open(report.name) as f:
             return int(f.read().split()[-1])
     finally:
         os.unlink(report.name)
 
 
-def measure(binary, table, columns, fmt, runs, warmup):
+def measure(binary, table, columns, fmt, mode, runs, warmup):
+    threads = mode[1]
     for _ in range(warmup):
-        convert_once(binary, table, columns, fmt)
+        convert_once(binary, table, columns, fmt, threads)
         timed_child(["cat", table])
     ringfold, cat, peaks, digests = [], [], [], set()
     size = 0
     for _ in range(runs):
-        wall, peak, size, digest = convert_once(binary, table, columns, fmt)
+        wall, peak, size, digest = convert_once(binary, table, columns, fmt, threads)
         ringfold.append(wall)
         peaks.append(peak)
         digests.add(digest)
@@ -109,7 +117,7 @@ def measure(binary, table, columns, fmt, runs, warmup):
     if len(digests) != 1:
         raise RunFailed(f"{os.path.basename(table)} format {fmt}: output differs between runs")
     if os.access(GNU_TIME, os.X_OK):
-        peak_kib, source = peak_under_gnu_time(binary, table, columns, fmt), "time -f %M"
+        peak_kib, source = peak_under_gnu_time(binary, table, columns, fmt, threads), "time -f %M"
     else:
         # A child's maximum RSS starts at the size of the Python process that forked it, so a
         # figure no larger than that of a child doing nothing only bounds the peak from above.
@@ -120,7 +128,8 @@ def measure(binary, table, columns, fmt, runs, warmup):
     ratios = [r / c for r, c in zip(ringfold, cat)]
     file_mb = os.path.getsize(table) / 1e6
     return {
-        "input": os.path.basename(table), "format": fmt, "ringfold": ringfold, "cat": cat,
+        "input": os.path.basename(table), "format": fmt, "mode": mode[0], "ringfold": ringfold,
+        "cat": cat, "file_mb": file_mb,
         "ratios": ratios, "mbps": file_mb / statistics.median(ringfold),
         "peak_mib": peak_kib / 1024, "peak_source": source, "out_size": size,
         "md5": digests.pop(),
@@ -136,36 +145,47 @@ def verdict(ok):
     return "met" if ok else "MISSED"
 
 
-def report(results, runs, warmup):
-    print(f"\n{runs} timed pair(s) after {warmup} warm-up pair(s) per input and format; "
+def report(results, runs, warmup, startup):
+    print(f"\n{runs} timed pair(s) after {warmup} warm-up pair(s) per input, format and mode; "
           "times in ms as median [min-max]; ratio = ringfold/cat per pair; MB = 10^6 bytes")
-    header = (f"{'input':<12}{'fmt':>4}  {'ringfold ms':<24}{'cat ms':<20}{'ratio':<22}"
-              f"{'MB/s':>8}{'peak MiB':>10}  output bytes, md5")
+    header = (f"{'input':<12}{'fmt':>4} {'mode':<9} {'ringfold ms':<24}{'cat ms':<20}"
+              f"{'ratio':<22}{'MB/s':>8}{'peak MiB':>10}  output bytes, md5")
     print(header)
     print("-" * len(header))
     for r in results:
-        print(f"{r['input']:<12}{r['format']:>4}  {spread(r['ringfold']):<24}{spread(r['cat']):<20}"
-              f"{spread(r['ratios'], 1.0, '{:.2f}'):<22}{r['mbps']:>8.1f}{r['peak_mib']:>10.1f}"
-              f"  {r['out_size']}, {r['md5']}")
+        print(f"{r['input']:<12}{r['format']:>4} {r['mode']:<9} {spread(r['ringfold']):<24}"
+              f"{spread(r['cat']):<20}{spread(r['ratios'], 1.0, '{:.2f}'):<22}{r['mbps']:>8.1f}"
+              f"{r['peak_mib']:>10.1f}  {r['out_size']}, {r['md5']}")
     print(f"peak RSS from: {', '.join(sorted({r['peak_source'] for r in results}))}")
+    if startup is not None:
+        print(f"start-up (a run of a table of one row): {startup * 1000:.1f} ms")
 
     print("\nTargets (full-size table, medians):")
-    by_key = {(r["input"], r["format"]): r for r in results}
-    for fmt in FORMATS:
-        full = by_key.get(("full.txt", fmt))
-        medium = by_key.get(("medium.txt", fmt))
-        if full is None:
-            print(f"  format {fmt}: not checked (no full-size table in this run)")
-            continue
-        ratio = statistics.median(full["ratios"])
-        print(f"  format {fmt}: ratio to cat {ratio:.2f} <= {RATIO_TARGET:g}: "
-              f"{verdict(ratio <= RATIO_TARGET)}")
-        print(f"  format {fmt}: peak {full['peak_mib']:.1f} MiB <= {PEAK_TARGET_MIB:g} MiB: "
-              f"{verdict(full['peak_mib'] <= PEAK_TARGET_MIB)}")
-        if medium is not None:
+    by_key = {(r["input"], r["format"], r["mode"]): r for r in results}
+    for name, _, ratio_target, peak_target in MODES:
+        for fmt in FORMATS:
+            full = by_key.get(("full.txt", fmt, name))
+            medium = by_key.get(("medium.txt", fmt, name))
+            label = f"{name}, format {fmt}"
+            if full is None:
+                print(f"  {label}: not checked (no full-size table in this run)")
+                continue
+            ratio = statistics.median(full["ratios"])
+            print(f"  {label}: ratio to cat {ratio:.2f} <= {ratio_target:g}: "
+                  f"{verdict(ratio <= ratio_target)}")
+            print(f"  {label}: peak {full['peak_mib']:.1f} MiB <= {peak_target:g} MiB: "
+                  f"{verdict(full['peak_mib'] <= peak_target)}")
+            if medium is None:
+                continue
             fast, slow = max(full["mbps"], medium["mbps"]), min(full["mbps"], medium["mbps"])
-            print(f"  format {fmt}: MB/s medium {medium['mbps']:.1f} vs full {full['mbps']:.1f}, "
+            print(f"  {label}: MB/s medium {medium['mbps']:.1f} vs full {full['mbps']:.1f}, "
                   f"within 20%: {verdict(fast <= slow * LINEARITY_TARGET)}")
+            if startup is not None:
+                rates = [r["file_mb"] / max(statistics.median(r["ringfold"]) - startup, 1e-6)
+                         for r in (medium, full)]
+                fast, slow = max(rates), min(rates)
+                print(f"  {label}: without start-up, MB/s medium {rates[0]:.1f} vs full "
+                      f"{rates[1]:.1f}, within 20%: {verdict(fast <= slow * LINEARITY_TARGET)}")
 
 
 def parse_entry(entry):
@@ -182,23 +202,35 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--warmup", type=int, default=1)
+    parser.add_argument("--startup", help="FILE:COLUMNS of a tiny table, timed for start-up")
     parser.add_argument("inputs", nargs="+",
                         help="FILE:COLUMNS[:FORMATS] (year column included; formats 1, 2 or 12)")
     options = parser.parse_args()
     binary = os.path.abspath(options.bin)
 
     results = []
+    startup = None
     try:
+        if options.startup:
+            table, columns = options.startup.rsplit(":", 1)
+            startup = statistics.median(
+                convert_once(binary, table, int(columns), 1, None)[0]
+                for _ in range(max(options.runs, 3)))
         for entry in options.inputs:
             table, columns, formats = parse_entry(entry)
             for fmt in formats:
-                print(f"timing {os.path.basename(table)} format {fmt} ...", flush=True)
-                results.append(measure(binary, table, columns, fmt, options.runs,
-                                       options.warmup))
+                for mode in MODES:
+                    print(f"timing {os.path.basename(table)} format {fmt}, {mode[0]} ...",
+                          flush=True)
+                    results.append(measure(binary, table, columns, fmt, mode, options.runs,
+                                           options.warmup))
+                if results[-1]["md5"] != results[-2]["md5"]:
+                    raise RunFailed(f"{os.path.basename(table)} format {fmt}: output differs "
+                                    "between one thread and the default")
     except RunFailed as failure:
         print(f"conversion failed: {failure}", file=sys.stderr)
         return 1
-    report(results, options.runs, options.warmup)
+    report(results, options.runs, options.warmup, startup)
     return 0
 
 

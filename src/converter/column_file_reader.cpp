@@ -1,13 +1,16 @@
 #include "converter/column_file_reader.h"
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
+#include "converter/row_statistics.h"
+#include "converter/threaded_row_reader.h"
 #include "decadal/decadal_records.h"
 
 namespace ringfold {
@@ -89,9 +92,19 @@ void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings
   }
 }
 
+// Rows beyond the last row read that threads wrote to go back to zero, as the one-thread reader
+// leaves them.
+void clearRowsAfter(ColumnTable& table, int lastRow, int lastRowTouched) {
+  for (int i = lastRow + 1; i <= lastRowTouched; ++i) {
+    const std::span<float> row = table.row(i);
+    std::fill(row.begin(), row.end(), 0.0f);
+  }
+}
+
 }  // namespace
 
-void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& table) {
+void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& table,
+                    const RowThreads& threads) {
   const std::int32_t columnCount = settings.columnCount;
   const int itemsPerRow = std::max(columnCount, 1);
   const float pad = settings.padValue;
@@ -100,9 +113,31 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   readTitleLine(io, itemsPerRow, table);
   checkIdentifiers(io, table, settings);
 
+  RowStatistics statistics;
+  statistics.reset(itemsPerRow - 1);
+  std::optional<ThreadedRowReader> threaded;
+  const int threadCount =
+      threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency());
+  if (threadCount > 1) threaded.emplace(threadCount, itemsPerRow, pad, threads.blockBytes);
+  bool threadsMayTake = threaded.has_value();
+  std::uint64_t resumeAt = 0;
+  RecordReader& lines = io.records(ColumnFileUnit);
+  // The table gets the statistics of the rows read, and loses what threads wrote beyond them.
+  const auto endAt = [&](int lastRow) {
+    if (threaded) clearRowsAfter(table, lastRow, threaded->lastRowTouched());
+    statistics.addTo(table);
+  };
+
   for (int i = 1;; ++i) {
+    while (threadsMayTake && i <= MaxSeriesLength && lines.position() >= resumeAt) {
+      const ThreadedRowReader::Pass pass = threaded->readRows(lines, table, i, statistics);
+      i += pass.rows;
+      threadsMayTake = pass.more;
+      resumeAt = pass.resumeAt;
+    }
     if (i > MaxSeriesLength) {
       // One more row than the table holds: read it aside to tell.
+      endAt(MaxSeriesLength);
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
       const LineReadResult result = io.readDataRow(ColumnFileUnit, beyond);
       if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::tooManyRows());
@@ -113,23 +148,15 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
     const std::span<float> row = table.row(i);
     const LineReadResult result = io.readDataRow(ColumnFileUnit, row);
     if (result.kind == LineReadResult::Kind::EndOfFile) {
+      endAt(i - 1);
       table.rowCount = i - 1;
       return;
     }
-    if (result.kind != LineReadResult::Kind::Ok) refuseRow(io, result, itemsPerRow);
-    float smallest = table.smallestValue;
-    for (int j = 1; j < columnCount; ++j) {
-      const float v = row[static_cast<std::size_t>(j)];
-      if (v == pad) continue;
-      if (v < smallest) smallest = v;
-      ColumnTable::ColumnValues& column = table.columnValues[static_cast<std::size_t>(j - 1)];
-      if (column.firstRow == 0) column.firstRow = i;
-      column.lastRow = i;
-      ++column.count;
-      if (v < column.smallest) column.smallest = v;
-      if (v > column.largest || std::isnan(v)) column.largest = v;
+    if (result.kind != LineReadResult::Kind::Ok) {
+      endAt(i);
+      refuseRow(io, result, itemsPerRow);
     }
-    table.smallestValue = smallest;
+    statistics.note(row.subspan(1), pad, i);
   }
 }
 

@@ -177,8 +177,8 @@ TableReport reportOfEnd(const RunEnd& end, const CommandLineOptions& options,
   return {TableOutcome::Failed, std::move(words)};
 }
 
-TableReport convertTable(const CommandLineOptions& options, const std::string& table,
-                         std::ostream& standardOutput) {
+TableReport convertTable(const CommandLineOptions& options, const RowThreads& threads,
+                         const std::string& table, std::ostream& standardOutput) {
   // No dialogue: the console takes nothing and shows nothing; the report says what happened.
   std::istringstream noAnswers;
   std::ostream noConsole(nullptr);
@@ -201,10 +201,10 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
       const NegativeValues negatives = options.shift ? NegativeValues::Shift : NegativeValues::Keep;
       if (options.check) {
         DiscardingSink nothing;
-        summary = convertColumnFile(io, settings, nothing, negatives);
+        summary = convertColumnFile(io, settings, nothing, negatives, threads);
       } else if (options.output == "-") {
         StreamSink records(standardOutput);
-        summary = convertColumnFile(io, settings, records, negatives);
+        summary = convertColumnFile(io, settings, records, negatives, threads);
         records.finish();
       } else {
         if (io.refersToSameFile(ColumnFileUnit, outputName)) {
@@ -215,7 +215,7 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
                                     failureFromErrno(error, outputName));
         }
         io.openForReplacing(DecadalFileUnit, staged.stagedName());
-        summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives);
+        summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives, threads);
         io.close(DecadalFileUnit);
         if (const int error = staged.commit(); error != 0) {
           throw RunEnd::fatalReport(IoStatement::Close, DecadalFileUnit,
@@ -240,7 +240,8 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
 
 }  // namespace
 
-int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const RowThreads& threads) {
   const ParsedCommandLine parsed = parseCommandLine(argc, argv, out, err);
   if (!parsed.options) return parsed.exitStatus;
   const CommandLineOptions& options = *parsed.options;
@@ -256,7 +257,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (showProgress) {
       err << "[" << k + 1 << "/" << total << "] " << table << std::flush;
     }
-    const TableReport report = convertTable(options, table, out);
+    const TableReport report = convertTable(options, threads, table, out);
     if (showProgress) err << "\r\x1b[K";
     refused = refused || report.outcome == TableOutcome::Refused;
     failed = failed || report.outcome == TableOutcome::Failed;

@@ -1,6 +1,7 @@
 #include "converter/conversion.h"
 
 #include <memory>
+#include <thread>
 
 #include "converter/column_file_reader.h"
 #include "converter/column_table.h"
@@ -29,15 +30,18 @@ void noteSeries(const ColumnTable& table, const RunSettings& settings, Conversio
 }  // namespace
 
 ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
-                                    RecordSink& decadalFile, NegativeValues negatives) {
+                                    RecordSink& decadalFile, NegativeValues negatives,
+                                    const RowThreads& threads) {
   if (settings.columnCount > MaxColumns) {
     refuse(io, messages::tooManyColumns());
   }
   const auto table = std::make_unique<ColumnTable>();
-  readColumnFile(io, settings, *table);
+  readColumnFile(io, settings, *table, threads);
   ConversionSummary summary;
   summary.negativeValues = table->smallestValue < 0.0f;
-  summary.shift = prepareAndWriteSeries(io, *table, settings, decadalFile, negatives);
+  summary.shift = prepareAndWriteSeries(
+      io, *table, settings, decadalFile, negatives,
+      threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency()));
   noteSeries(*table, settings, summary);
   return summary;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "converter/row_threads.h"
 #include "converter/run_settings.h"
 #include "converter/series_preparation.h"
 #include "textio/io_session.h"
@@ -21,8 +22,10 @@ struct ConversionSummary {
 // The conversion shared by the dialogue and the command line: given the answers and the column
 // file open on its channel, reads the table, checks it and writes every series to `decadalFile`.
 // A table that cannot give a correct decadal file ends the run with its refusal; a failure of
-// input or output ends it with the fatal report.
+// input or output ends it with the fatal report. `threads` says how many threads read the rows
+// and format the series; the result is the same with any.
 ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
-                                    RecordSink& decadalFile, NegativeValues negatives);
+                                    RecordSink& decadalFile, NegativeValues negatives,
+                                    const RowThreads& threads = {});
 
 }  // namespace ringfold

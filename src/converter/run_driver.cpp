@@ -38,7 +38,7 @@ std::array<char, NameLength> formOutputName(const RunSettings& settings) {
   return outputName;
 }
 
-void convert(IoSession& io) {
+void convert(IoSession& io, const RowThreads& threads) {
   RecordSink& console = io.console();
   showBanner(console);
   RunSettings settings;
@@ -54,7 +54,7 @@ void convert(IoSession& io) {
   io.openForReplacing(DecadalFileUnit, outputNameText);
 
   const ConversionSummary converted =
-      convertColumnFile(io, settings, io.output(DecadalFileUnit), NegativeValues::Ask);
+      convertColumnFile(io, settings, io.output(DecadalFileUnit), NegativeValues::Ask, threads);
 
   showSummary(console, settings.columnCount, converted.shift.shiftAnswer,
               converted.shift.shiftAmount);
@@ -69,9 +69,10 @@ void convert(IoSession& io) {
 
 }  // namespace
 
-int runConverter(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut) {
+int runConverter(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut,
+                 const RowThreads& threads) {
   IoSession io(consoleIn, consoleOut, errorOut);
-  return io.run(convert);
+  return io.run([&threads](IoSession& session) { convert(session, threads); });
 }
 
 }  // namespace ringfold

@@ -1,15 +1,21 @@
 #include "converter/series_preparation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "decadal/scaled_integer.h"
 #include "decadal/series_writer.h"
+#include "textio/record_buffer.h"
 #include "textio/record_layout.h"
 #include "textio/single_precision.h"
 
@@ -199,6 +205,90 @@ void checkFieldsFit(IoSession& io, const ColumnTable& table, const RunSettings& 
   }
 }
 
+// The buffers of one writer of series, reused for every column it writes.
+struct SeriesBuffers {
+  std::unique_ptr<float[]> values = std::make_unique<float[]>(MaxSeriesLength);
+  std::unique_ptr<bool[]> missing = std::make_unique<bool[]>(MaxSeriesLength);
+};
+
+// Cuts value column j to its first and last value and writes it as one series; nothing for a
+// column without a value. With the factor 1 the values go through unchanged, as the factor
+// would leave them.
+void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& settings,
+                       const MissingCells& missing, SeriesBuffers& buffers, RecordSink& sink) {
+  const ColumnRange range = findColumnRange(table, j);
+  if (!range.found) return;
+  float* const series = buffers.values.get();
+  bool* const seriesMissing = buffers.missing.get();
+  const float factor = settings.scalingFactor;
+  int count = 0;
+  if (factor == 1.0f) {
+    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
+      series[static_cast<std::size_t>(count)] = table.value(j, i);
+      seriesMissing[static_cast<std::size_t>(count)] = missing(j, i);
+    }
+  } else {
+    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
+      const float v = table.value(j, i);
+      const bool isMissing = missing(j, i);
+      series[static_cast<std::size_t>(count)] = isMissing ? v : scaledByFactor(v, factor);
+      seriesMissing[static_cast<std::size_t>(count)] = isMissing;
+    }
+  }
+  const auto filled = static_cast<std::size_t>(count);
+  trrw(table.title(j), range.firstYear, range.length, std::span<const float>(series, filled),
+       std::span<const bool>(seriesMissing, filled), sink, settings.outputKind);
+}
+
+// The series of columns 1 to `columns` formatted on `threads` threads, each a run of
+// neighbouring columns into records held in memory, then handed to the file in column order.
+// A thread that cannot be started leaves its columns to this one. Each run is handed on as soon
+// as it and the runs before it are done, while later ones are still being formatted; a failure
+// of a run (memory for its records) is raised after the runs before it are written, and every
+// thread has ended before anything leaves this function.
+void writeSeriesOnThreads(const ColumnTable& table, const RunSettings& settings,
+                          const MissingCells& missing, int columns, int threads,
+                          RecordSink& decadalFile) {
+  const auto parts = static_cast<std::size_t>(std::min(threads, std::max(columns, 1)));
+  std::vector<RecordBuffer> records(parts);
+  std::vector<SeriesBuffers> buffers(parts);
+  const auto firstColumn = [&](std::size_t part) {
+    return static_cast<int>(part * static_cast<std::size_t>(columns) / parts) + 1;
+  };
+  std::vector<std::exception_ptr> failures(parts);
+  const auto writePart = [&](std::size_t part) {
+    try {
+      for (int j = firstColumn(part); j < firstColumn(part + 1); ++j) {
+        writeColumnSeries(table, j, settings, missing, buffers[part], records[part]);
+      }
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> workers(parts);
+  struct JoinAll {
+    std::vector<std::thread>& threads;
+    ~JoinAll() {
+      for (std::thread& thread : threads) {
+        if (thread.joinable()) thread.join();
+      }
+    }
+  } const joinAll{workers};
+  for (std::size_t part = 1; part < parts; ++part) {
+    try {
+      workers[part] = std::thread(writePart, part);
+    } catch (const std::system_error&) {
+      writePart(part);
+    }
+  }
+  writePart(0);
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (workers[part].joinable()) workers[part].join();
+    if (failures[part]) std::rethrow_exception(failures[part]);
+    records[part].handOn(decadalFile);
+  }
+}
+
 // The text without its trailing blanks.
 std::string_view trimmed(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -277,7 +367,7 @@ void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSe
 }
 
 ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings,
-                                  RecordSink& decadalFile, NegativeValues negatives) {
+                                  RecordSink& decadalFile, NegativeValues negatives, int threads) {
   checkColumnYears(io, table, settings);
   checkSeriesIdentifiers(io, table, settings);
 
@@ -308,24 +398,15 @@ ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSe
   if (shift.shiftAnswer) {
     writeLayout(decadalFile, ScaledValuesLine, {OutputValue::of(shift.shiftAmount)});
   }
+  const int columns = valueColumnCount(settings);
+  if (threads > 1 && columns > 1) {
+    writeSeriesOnThreads(table, settings, missing, columns, threads, decadalFile);
+    return shift;
+  }
   // The series buffer and its missing marks, reused for every column.
-  const auto series = std::make_unique<float[]>(MaxSeriesLength);
-  const auto seriesMissing = std::make_unique<bool[]>(MaxSeriesLength);
-  for (int j = 1; j <= valueColumnCount(settings); ++j) {
-    const ColumnRange range = findColumnRange(table, j);
-    if (!range.found) continue;  // no value in this column: nothing to write
-    int count = 0;
-    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
-      const float v = table.value(j, i);
-      const bool isMissing = missing(j, i);
-      series[static_cast<std::size_t>(count)] =
-          isMissing ? v : scaledByFactor(v, settings.scalingFactor);
-      seriesMissing[static_cast<std::size_t>(count)] = isMissing;
-    }
-    const auto filled = static_cast<std::size_t>(count);
-    trrw(table.title(j), range.firstYear, range.length,
-         std::span<const float>(series.get(), filled),
-         std::span<const bool>(seriesMissing.get(), filled), decadalFile, settings.outputKind);
+  SeriesBuffers buffers;
+  for (int j = 1; j <= columns; ++j) {
+    writeColumnSeries(table, j, settings, missing, buffers, decadalFile);
   }
   return shift;
 }

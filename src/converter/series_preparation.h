@@ -42,8 +42,10 @@ enum class NegativeValues { Ask, Shift, Keep };
 // value is below zero, shifts and rescales the table when the answer is true, checks that every
 // field of every record holds its digits, then cuts every value column to its first and last
 // value and writes it as one series to `decadalFile`. Every refusal comes before anything is
-// written.
+// written. With `threads` above 1 the series are formatted on that many threads and written in
+// column order, byte for byte as on one.
 ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings,
-                                  RecordSink& decadalFile, NegativeValues negatives);
+                                  RecordSink& decadalFile, NegativeValues negatives,
+                                  int threads = 1);
 
 }  // namespace ringfold

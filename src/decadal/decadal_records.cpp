@@ -58,7 +58,12 @@ void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t rec
 
 void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVariant variant,
                           std::int32_t recordYear, std::span<const std::int32_t> fields) {
-  const std::array<char, 8> identifier = incrementIdentifier(title);
+  writeIncrementRecordAs(file, incrementIdentifier(title), variant, recordYear, fields);
+}
+
+void writeIncrementRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
+                            RecordVariant variant, std::int32_t recordYear,
+                            std::span<const std::int32_t> fields) {
   char record[12 + IncrementValueWidth * ValuesPerRecord];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
   out = putInteger(out, recordYear, variant.yearWidth);
@@ -71,7 +76,13 @@ void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVarian
 void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant variant,
                       std::int32_t recordYear,
                       const std::array<IndexPair, ValuesPerRecord>& pairs) {
-  const std::array<char, 8> identifier = indexIdentifier(title, variant.identifierWidth);
+  writeIndexRecordAs(file, indexIdentifier(title, variant.identifierWidth), variant, recordYear,
+                     pairs);
+}
+
+void writeIndexRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
+                        RecordVariant variant, std::int32_t recordYear,
+                        const std::array<IndexPair, ValuesPerRecord>& pairs) {
   char record[10 + (IndexValueWidth + IndexDepthWidth) * ValuesPerRecord];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
   out = putInteger(out, recordYear, variant.yearWidth);

@@ -50,4 +50,13 @@ void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant va
 void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
                       const std::array<IndexPair, ValuesPerRecord>& pairs);
 
+// The same records with their identifier made beforehand (incrementIdentifier, or
+// indexIdentifier at the variant's identifier width), once for every record of a series.
+void writeIncrementRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
+                            RecordVariant variant, std::int32_t recordYear,
+                            std::span<const std::int32_t> fields);
+void writeIndexRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
+                        RecordVariant variant, std::int32_t recordYear,
+                        const std::array<IndexPair, ValuesPerRecord>& pairs);
+
 }  // namespace ringfold

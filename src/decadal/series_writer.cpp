@@ -30,6 +30,7 @@ bool isMissing(std::span<const bool> missing, std::int64_t position) {
 void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
                           std::int32_t firstYear, std::int32_t length,
                           std::span<const float> values, RecordSink& file) {
+  const std::array<char, 8> madeIdentifier = incrementIdentifier(identifier);
   std::array<std::int32_t, ValuesPerRecord> fields{};
   std::int32_t year = firstYear;
   int fieldCount = 11 - decadePosition(firstYear);
@@ -48,8 +49,8 @@ void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
       fields[static_cast<std::size_t>(k)] =
           incrementValue(values[static_cast<std::size_t>(taken - 1)]);
     }
-    writeIncrementRecord(
-        file, identifier, variant, year,
+    writeIncrementRecordAs(
+        file, madeIdentifier, variant, year,
         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
     if (ended) return;
     year = addYears(year, fieldCount);
@@ -60,6 +61,7 @@ void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
 void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::int32_t firstYear,
                       std::int32_t length, std::span<const float> values,
                       std::span<const bool> missing, RecordSink& file) {
+  const std::array<char, 8> madeIdentifier = indexIdentifier(identifier, variant.identifierWidth);
   std::array<IndexPair, ValuesPerRecord> pairs{};
   std::int32_t year = firstYear;
   int startPair = decadePosition(firstYear);
@@ -78,7 +80,7 @@ void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::i
       pairs[static_cast<std::size_t>(k - 1)] = {
           scaledInteger(values[static_cast<std::size_t>(taken - 1)]), 1};
     }
-    writeIndexRecord(file, identifier, variant, year, pairs);
+    writeIndexRecordAs(file, madeIdentifier, variant, year, pairs);
     if (ended) return;
     year = addYears(year, 11 - startPair);
     startPair = 1;

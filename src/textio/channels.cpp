@@ -79,6 +79,12 @@ void FileChannel::deliverRecord(std::string_view chars, bool endRecord) {
   if (endRecord) append(RecordEndBytes.data(), RecordEndBytes.size());
 }
 
+// The same appends as the records one by one: the transfer blocks fill and go out alike.
+void FileChannel::deliverRecordBytes(std::string_view bytes) {
+  if (!output_) return;
+  append(bytes.data(), bytes.size());
+}
+
 int FileChannel::writeOut(bool cutWhenEmpty) {
   const std::size_t length = outputLength_;
   if (length == 0 && (cut_ || !cutWhenEmpty)) return 0;

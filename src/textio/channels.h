@@ -48,6 +48,8 @@ class FileChannel final : public RecordSink, private ByteSource {
   int unit() const { return unit_; }
   RecordReader& records() { return reader_; }
   void deliverRecord(std::string_view chars, bool endRecord) override;
+  bool takesRecordBytes() const override { return true; }
+  void deliverRecordBytes(std::string_view bytes) override;
 
   // Writes out what is buffered (cutting a replaced file at the end of this run's text the first
   // time anything reaches it) and releases the file. A failure is reported with `statement`.
@@ -59,6 +61,7 @@ class FileChannel final : public RecordSink, private ByteSource {
   void complete();
 
   bool isSameFileAs(const std::string& name) const { return file_.isSameFileAs(name); }
+  long long sizeAtOpen() const { return file_.sizeAtOpen(); }
 
  private:
   std::size_t readBlock(char* buffer, std::size_t capacity) override;

@@ -332,6 +332,7 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items) {
     return result;
   }
   result.line = source_.lineNumber();
+  if (readPlainRow(line_.substr(pos_), items)) return result;
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (remainingRepeats_ <= 1 && !slashSeen_ && scanPlainDecimalOnLine(items[k])) {
       remainingRepeats_ = 0;
@@ -401,6 +402,22 @@ ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items) 
     outcome = read.item(items[i]);
   }
   return outcome;
+}
+
+// One pass over the line: blanks, then a plain decimal that a blank or the line end ends, cell
+// after cell, then blanks to the line end. Only blanks may separate the cells here, and each cell
+// must read whole as a plain decimal, so that every cell is the token the full scan finds there
+// (the characters up to a blank, comma or slash) and is converted the same way.
+bool readPlainRow(std::string_view line, std::span<float> items) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (float& item : items) {
+    while (p != end && classOf(*p) == Blank) ++p;
+    if (!readPlainDecimal(p, end, item)) return false;
+    if (p != end && classOf(*p) != Blank) return false;
+  }
+  while (p != end && classOf(*p) == Blank) ++p;
+  return p == end;
 }
 
 LineReadResult readDataRow(RecordReader& source, std::span<float> items) {

@@ -112,4 +112,11 @@ ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items);
 // lines taken in the numbers-only form.
 LineReadResult readDataRow(RecordReader& source, std::span<float> items);
 
+// The shortcut of the value scan for a whole data row: true when `line` holds exactly one plain
+// decimal cell per item (an optional sign and 1 to 15 digits with an optional point among them)
+// and only blanks or tabs before, between and after them, each read into its item. The values
+// are those finiteRealsOnOneLine reads from the same line, with no problem to tell. False for
+// every other line, which the full scan then reads; items may then hold values of the attempt.
+bool readPlainRow(std::string_view line, std::span<float> items);
+
 }  // namespace ringfold

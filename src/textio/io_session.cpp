@@ -165,6 +165,10 @@ bool IoSession::refersToSameFile(int unit, std::string_view name) const {
   return !trimmed.empty() && file(unit).isSameFileAs(std::string(trimmed));
 }
 
+long long IoSession::fileSize(int unit) const {
+  return file(unit).sizeAtOpen();
+}
+
 void IoSession::pause(std::string_view message) {
   const OutputValue value = OutputValue::of(message);
   writeFreeFormLine(console_, std::span<const OutputValue>(&value, 1));

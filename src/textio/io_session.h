@@ -63,12 +63,15 @@ class IoSession {
   // Completes the channel, then releases it; the close reports a failure of either.
   void close(int unit);
   bool refersToSameFile(int unit, std::string_view name) const;
+  // The size of the file open on `unit` when it was opened (0 for a device or pipe).
+  long long fileSize(int unit) const;
+  // The line reading of a channel, for readers that take whole blocks of lines at once.
+  RecordReader& records(int unit);
 
   void pause(std::string_view message);
   [[noreturn]] void stop(std::string_view message, int exitStatus = 0);
 
  private:
-  RecordReader& records(int unit);
   FileChannel& file(int unit) const;
   void open(int unit, std::string_view name, FileChannel::Mode mode);
   // Closes every open channel; a failure while closing is reported on the spot without its

@@ -11,7 +11,8 @@ OsFile::OsFile(OsFile&& other) noexcept
     : handle_(std::exchange(other.handle_, NoHandle)),
       regular_(other.regular_),
       identity_(other.identity_),
-      position_(other.position_) {}
+      position_(other.position_),
+      sizeAtOpen_(other.sizeAtOpen_) {}
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept {
   if (this != &other) {
@@ -20,6 +21,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
     regular_ = other.regular_;
     identity_ = other.identity_;
     position_ = other.position_;
+    sizeAtOpen_ = other.sizeAtOpen_;
   }
   return *this;
 }

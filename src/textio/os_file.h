@@ -39,6 +39,8 @@ class OsFile {
   // True when `name` names this very file (the same volume and file index), whichever name,
   // link or spelling reaches it.
   bool isSameFileAs(const std::string& name) const;
+  // The size in bytes of a regular file when it was opened; 0 for devices and pipes.
+  long long sizeAtOpen() const { return sizeAtOpen_; }
 
  private:
   static constexpr std::intptr_t NoHandle = -1;
@@ -55,6 +57,7 @@ class OsFile {
   bool regular_ = false;
   Identity identity_;
   std::int64_t position_ = 0;
+  long long sizeAtOpen_ = 0;
 
   int finishOpen();
 };

@@ -39,6 +39,7 @@ int OsFile::finishOpen() {
     return EISDIR;
   }
   regular_ = S_ISREG(info.st_mode);
+  sizeAtOpen_ = regular_ ? static_cast<long long>(info.st_size) : 0;
   identity_ = {static_cast<std::uint64_t>(info.st_dev), 0, static_cast<std::uint64_t>(info.st_ino)};
   position_ = 0;
   return 0;

@@ -119,6 +119,7 @@ int OsFile::finishOpen() {
   const HANDLE file = win32Handle(handle_);
   regular_ = GetFileType(file) == FILE_TYPE_DISK;
   identity_ = {};
+  sizeAtOpen_ = 0;
   DWORD attributes = 0;
   if (regular_) {
     if (!identityOf(file, identity_.volume, identity_.indexHigh, identity_.indexLow, attributes)) {
@@ -130,6 +131,13 @@ int OsFile::finishOpen() {
       close();
       return ERROR_ACCESS_DENIED;
     }
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) == 0) {
+      const int error = static_cast<int>(GetLastError());
+      close();
+      return error;
+    }
+    sizeAtOpen_ = static_cast<long long>(size.QuadPart);
   }
   position_ = 0;
   return 0;

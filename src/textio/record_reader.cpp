@@ -62,6 +62,7 @@ bool RecordReader::nextLine(Form form) {
   for (;;) {
     if (blockPos_ == blockEnd_) {
       if (!atEnd_) {
+        blockOffset_ += blockEnd_;
         blockPos_ = 0;
         blockEnd_ = source_.readBlock(block_.get(), blockSize_);
         if (blockEnd_ == 0) atEnd_ = true;
@@ -102,6 +103,32 @@ bool RecordReader::nextLine(Form form) {
     }
     blockPos_ = blockEnd_;
   }
+}
+
+std::string_view RecordReader::readAhead(std::size_t capacity) {
+  const std::size_t kept = blockEnd_ - blockPos_;
+  if (capacity > blockSize_) {
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    std::memcpy(grown.get(), block_.get() + blockPos_, kept);
+    block_ = std::move(grown);
+    blockSize_ = capacity;
+  } else {
+    std::memmove(block_.get(), block_.get() + blockPos_, kept);
+  }
+  blockOffset_ += blockPos_;
+  blockPos_ = 0;
+  blockEnd_ = kept;
+  while (!atEnd_ && blockEnd_ < capacity) {
+    const std::size_t count = source_.readBlock(block_.get() + blockEnd_, capacity - blockEnd_);
+    if (count == 0) atEnd_ = true;
+    blockEnd_ += count;
+  }
+  return {block_.get(), std::min(blockEnd_, capacity)};
+}
+
+void RecordReader::passOver(std::size_t bytes, std::int64_t lines) {
+  blockPos_ += std::min(bytes, blockEnd_ - blockPos_);
+  lineNumber_ += lines;
 }
 
 }  // namespace ringfold

@@ -39,6 +39,18 @@ class RecordReader {
   // The number of the current line in its source, counted from 1 (blank lines included).
   std::int64_t lineNumber() const { return lineNumber_; }
 
+  // Bulk reading of whole lines, for a reader that cuts lines itself. readAhead makes the next
+  // `capacity` bytes of the source (fewer only at its end) lie unconsumed in one block, which
+  // grows to `capacity` the first time, and gives them; the current line is no longer valid.
+  // passOver then consumes the first `bytes` of them, which hold `lines` whole lines ended by
+  // line feeds, as nextLine would have; the next nextLine starts after them.
+  std::string_view readAhead(std::size_t capacity);
+  void passOver(std::size_t bytes, std::int64_t lines);
+  // True once the source has met its end: what readAhead gave is then all that is left.
+  bool sourceEnded() const { return atEnd_; }
+  // The bytes of the source consumed so far.
+  std::uint64_t position() const { return blockOffset_ + blockPos_; }
+
  private:
   // Append bytes to the line without their carriage returns, tabs expanded to blanks or kept.
   void appendExpandingTabs(const char* begin, const char* end);
@@ -50,6 +62,7 @@ class RecordReader {
   std::unique_ptr<char[]> block_;
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
+  std::uint64_t blockOffset_ = 0;  // the position in the source of the block's first byte
   bool atEnd_ = false;
   std::unique_ptr<char[]> line_;
   std::size_t lineCapacity_ = 0;

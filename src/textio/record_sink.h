@@ -11,6 +11,12 @@ class RecordSink {
  public:
   virtual ~RecordSink() = default;
   virtual void deliverRecord(std::string_view chars, bool endRecord) = 0;
+
+  // Records in a row as one piece of bytes: each record's chars, then the record end bytes where
+  // it is ended. A sink that says it takes them gives the same result as deliverRecord of each
+  // record in turn; for any other, the records are delivered one by one.
+  virtual bool takesRecordBytes() const { return false; }
+  virtual void deliverRecordBytes(std::string_view bytes) { static_cast<void>(bytes); }
 };
 
 inline constexpr std::string_view RecordEndBytes = "\r\n";

@@ -226,7 +226,8 @@ std::size_t allocationsOfRun(int columns, int rowCount, int format) {
   std::ostream consoleOut(&nothing);
   std::ostream errorOut(&nothing);
   const AllocationScope scope;
-  const int status = runConverter(consoleIn, consoleOut, errorOut);
+  // The one-thread reader: threads, where a large table starts them, take memory of their own.
+  const int status = runConverter(consoleIn, consoleOut, errorOut, RowThreads::one());
   const auto made = scope.made();
   EXPECT_EQ(status, 0);
   EXPECT_GT(std::filesystem::file_size("table.txt_dec"), 0u);
@@ -260,7 +261,9 @@ std::size_t allocationsOfCommandLine(int columns, int rowCount, const char* form
   std::ostream out(&nothing);
   std::ostream err(&nothing);
   const AllocationScope scope;
-  const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  // The one-thread reader, as for the dialogue above.
+  const int status =
+      runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, RowThreads::one());
   const auto made = scope.made();
   EXPECT_EQ(status, 0);
   return made.calls;

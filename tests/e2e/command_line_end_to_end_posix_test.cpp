@@ -24,17 +24,17 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/child_environment.h"
 #include "support/in_process_run.h"
 #include "support/memory_io.h"
 #include "textio/free_form_read.h"
 #include "textio/record_reader.h"
 #include "textio/value_conversions.h"
-
-extern char** environ;
 
 namespace ringfold::testsupport {
 namespace {
@@ -48,8 +48,12 @@ struct ProgramRun {
 };
 
 // `err` names the file of standard error, unless `errorFd` is an open descriptor for it.
+// RINGFOLD_THREADS is set to `threads` unless that is empty.
 pid_t spawnIn(const fs::path& directory, const std::vector<std::string>& args,
-              const fs::path& input, const fs::path& out, const fs::path& err, int errorFd = -1) {
+              const fs::path& input, const fs::path& out, const fs::path& err, int errorFd = -1,
+              const std::string& threads = {}) {
+  std::string setting;
+  std::vector<char*> environment = environmentWithThreads(threads, setting);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -68,7 +72,8 @@ pid_t spawnIn(const fs::path& directory, const std::vector<std::string>& args,
   const fs::path previous = fs::current_path();
   fs::current_path(directory);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, RINGFOLD_BINARY, &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, RINGFOLD_BINARY, &actions, nullptr, argv.data(), environment.data());
   fs::current_path(previous);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " RINGFOLD_BINARY);
@@ -98,9 +103,9 @@ pid_t startRingfoldWithErrorsOn(const fs::path& directory, const std::vector<std
 }
 
 // Runs ringfold with `args` (without the program name) in `directory`, standard input from
-// `input`, and waits for its end.
+// `input`, RINGFOLD_THREADS set to `threads` unless that is empty, and waits for its end.
 ProgramRun runRingfold(const fs::path& directory, const std::vector<std::string>& args,
-                       const std::string& input = {}) {
+                       const std::string& input = {}, const std::string& threads = {}) {
   static int runs = 0;
   const fs::path streams =
       fs::temp_directory_path() /
@@ -108,8 +113,8 @@ ProgramRun runRingfold(const fs::path& directory, const std::vector<std::string>
   fs::create_directories(streams);
   writeFileBytes(streams / "in", input);
   ProgramRun run;
-  run.status =
-      waitForEnd(spawnIn(directory, args, streams / "in", streams / "out", streams / "err"));
+  run.status = waitForEnd(
+      spawnIn(directory, args, streams / "in", streams / "out", streams / "err", -1, threads));
   run.out = readFileBytes(streams / "out");
   run.err = readFileBytes(streams / "err");
   fs::remove_all(streams);
@@ -593,9 +598,10 @@ std::vector<std::string> namesOf(const std::map<std::string, std::string>& files
 class SameFileAsTheDialogue : public testing::TestWithParam<std::string> {};
 
 // Every end-to-end case that converts, given to the command line with the same answers, leaves
-// the files that the case expects of the dialogue, byte for byte.
-TEST_P(SameFileAsTheDialogue, ForTheSameAnswers) {
-  const fs::path folder = CasesDirectory / GetParam();
+// the files that the case expects of the dialogue, byte for byte; RINGFOLD_THREADS set to
+// `threads` unless that is empty.
+void checkSameFileAsTheDialogue(const std::string& caseName, const std::string& threads) {
+  const fs::path folder = CasesDirectory / caseName;
   WorkDirectory work;
   if (fs::exists(folder / "files")) {
     fs::copy(folder / "files", work.path(), fs::copy_options::recursive);
@@ -608,7 +614,7 @@ TEST_P(SameFileAsTheDialogue, ForTheSameAnswers) {
   const bool asked = readFileBytes(folder / "expected" / "stdout")
                          .find("There appears to be some negative values") != std::string::npos;
   const DialogueAnswers answers = readAnswers(readFileBytes(folder / "answers"), asked);
-  const ProgramRun run = runRingfold(work.path(), sameAnswersAsOptions(answers));
+  const ProgramRun run = runRingfold(work.path(), sameAnswersAsOptions(answers), {}, threads);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with(answers.inputName + ": ")) << run.err;
@@ -632,6 +638,15 @@ TEST_P(SameFileAsTheDialogue, ForTheSameAnswers) {
   }
 }
 
+TEST_P(SameFileAsTheDialogue, ForTheSameAnswers) {
+  checkSameFileAsTheDialogue(GetParam(), {});
+}
+
+// The rows read and the series formatted on threads, even for the cases' small files.
+TEST_P(SameFileAsTheDialogue, ForTheSameAnswersWithRowThreads) {
+  checkSameFileAsTheDialogue(GetParam(), "3");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SameFileAsTheDialogue, testing::ValuesIn(convertingCases()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
@@ -652,9 +667,10 @@ std::vector<std::string> realTables() {
 class RealTableAsTheDialogue : public testing::TestWithParam<std::string> {};
 
 // Published tables: the dialogue and the command line (its column count found on the title
-// line) write the same decadal file in both formats, or refuse the table alike.
-TEST_P(RealTableAsTheDialogue, InBothFormats) {
-  const std::string name = GetParam();
+// line) write the same decadal file in both formats, or refuse the table alike. The dialogue
+// keeps to one thread; the command line has RINGFOLD_THREADS set to `threads` unless that is
+// empty.
+void checkRealTableAsTheDialogue(const std::string& name, const std::string& threads) {
   const std::string table = readFileBytes(RealColumnsDirectory / name);
   const std::string titleLine = table.substr(0, table.find('\n'));
   const auto columns = std::count(titleLine.begin(), titleLine.end(), '\t') + 1;
@@ -664,12 +680,12 @@ TEST_P(RealTableAsTheDialogue, InBothFormats) {
     // "F" answers the negative-values question where it is asked, the pause otherwise.
     const std::string answers =
         name + "\n" + std::to_string(columns) + "\n-99.999\n" + format + "\n1\nF\n\n";
-    const ProgramRun asked = runRingfold(dialogue.path(), {}, answers);
+    const ProgramRun asked = runRingfold(dialogue.path(), {}, answers, "1");
     ASSERT_TRUE(asked.status == 0 || asked.status == 1) << asked.err;
 
     WorkDirectory commandLine;
     commandLine.write(name, table);
-    const ProgramRun run = runRingfold(commandLine.path(), {"--format", format, name});
+    const ProgramRun run = runRingfold(commandLine.path(), {"--format", format, name}, {}, threads);
     EXPECT_EQ(run.status, asked.status) << run.err;
     EXPECT_EQ(run.out, "");
     const std::string decadalName = name + "_dec";
@@ -690,6 +706,15 @@ TEST_P(RealTableAsTheDialogue, InBothFormats) {
     EXPECT_EQ(namesIn(commandLine.path()).size(), asked.status == 0 ? 2u : 1u);
     EXPECT_TRUE(commandLine.read(name) == table);
   }
+}
+
+TEST_P(RealTableAsTheDialogue, InBothFormats) {
+  checkRealTableAsTheDialogue(GetParam(), {});
+}
+
+// Every table read and formatted on threads, whatever its size.
+TEST_P(RealTableAsTheDialogue, InBothFormatsWithRowThreads) {
+  checkRealTableAsTheDialogue(GetParam(), "3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Real, RealTableAsTheDialogue, testing::ValuesIn(realTables()),

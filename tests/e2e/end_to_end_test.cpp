@@ -1,6 +1,7 @@
 // Runs the built ringfold program once per case folder under tests/e2e/cases and compares its
 // console output, error stream, exit status and the files left in its working directory with
-// the expected bytes of the folder, byte for byte.
+// the expected bytes of the folder, byte for byte; once as it is, and once more with the rows read
+// on threads even for the cases' small files, which must change nothing.
 //
 // The same cases check another build of the program: RINGFOLD_E2E_PROGRAM names the program to
 // run instead of this build's, RINGFOLD_E2E_LAUNCHER a program that starts it (wine for
@@ -22,11 +23,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "support/child_environment.h"
 
-extern char** environ;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -71,12 +73,16 @@ int shellStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs `program` in `directory`. With `hangupAfter` set, the input comes through a pipe that
+// Runs `program` in `directory`, RINGFOLD_THREADS set to `threads` unless that is empty. With
+// `hangupAfter` set, the input comes through a pipe that
 // stays open after the bytes of `input`, and the process gets SIGHUP once its standard output
 // holds that many bytes (as a user who closes the console window while the program waits).
 int runIn(const fs::path& directory, const std::string& program, const fs::path& input,
           const fs::path& output, const fs::path& errors, const std::vector<std::string>& args,
-          std::optional<std::uintmax_t> hangupAfter = std::nullopt) {
+          std::optional<std::uintmax_t> hangupAfter = std::nullopt,
+          const std::string& threads = {}) {
+  std::string setting;
+  std::vector<char*> environment = ringfold::testsupport::environmentWithThreads(threads, setting);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   int pipeEnds[2] = {-1, -1};
@@ -97,7 +103,8 @@ int runIn(const fs::path& directory, const std::string& program, const fs::path&
   const fs::path previous = fs::current_path();
   fs::current_path(directory);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
   fs::current_path(previous);
   posix_spawn_file_actions_destroy(&actions);
   if (hangupAfter) close(pipeEnds[0]);
@@ -173,10 +180,12 @@ std::string visible(const std::string& bytes) {
 
 class EndToEnd : public testing::TestWithParam<std::string> {};
 
-TEST_P(EndToEnd, MatchesExpectedBytes) {
-  const fs::path folder = E2eDirectory / GetParam();
+// One run of the case `caseName` (its path below tests/e2e), RINGFOLD_THREADS set to `threads`
+// unless that is empty.
+void checkCase(const std::string& caseName, const std::string& threads) {
+  const fs::path folder = E2eDirectory / caseName;
   const fs::path scratch = fs::temp_directory_path() / ("ringfold-e2e-" + std::to_string(getpid()) +
-                                                        "-" + folder.filename().string());
+                                                        "-" + folder.filename().string() + threads);
   fs::remove_all(scratch);
   const fs::path work = scratch / "work";
   fs::create_directories(work);
@@ -194,7 +203,7 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
   if (fs::exists(folder / "hangup")) hangupAfter = fs::file_size(folder / "expected" / "stdout");
   const std::vector<std::string> command = programCommand();
   const int status = runIn(work, command.front(), folder / "answers", scratch / "stdout",
-                           scratch / "stderr", command, hangupAfter);
+                           scratch / "stderr", command, hangupAfter, threads);
 
   EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
   const std::string stdoutBytes = readBytes(scratch / "stdout");
@@ -220,6 +229,14 @@ TEST_P(EndToEnd, MatchesExpectedBytes) {
     if (!expectedFiles.contains(name)) ADD_FAILURE() << "unexpected file " << name;
   }
   fs::remove_all(scratch);
+}
+
+TEST_P(EndToEnd, MatchesExpectedBytes) {
+  checkCase(GetParam(), {});
+}
+
+TEST_P(EndToEnd, MatchesExpectedBytesWithRowThreads) {
+  checkCase(GetParam(), "3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(caseNames()),

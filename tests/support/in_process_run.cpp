@@ -9,12 +9,12 @@
 
 namespace ringfold::testsupport {
 
-ConverterRun runConverterWith(const std::string& answers) {
+ConverterRun runConverterWith(const std::string& answers, const RowThreads& threads) {
   std::istringstream consoleIn(answers);
   std::ostringstream consoleOut;
   std::ostringstream errorOut;
   ConverterRun run;
-  run.status = runConverter(consoleIn, consoleOut, errorOut);
+  run.status = runConverter(consoleIn, consoleOut, errorOut, threads);
   run.console = consoleOut.str();
   run.errors = errorOut.str();
   return run;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter/row_threads.h"
 #include "support/scratch_directory.h"
 
 namespace ringfold::testsupport {
@@ -18,8 +19,8 @@ struct ConverterRun {
   std::string errors;
 };
 
-// Runs one conversion with `answers` as the whole console input.
-ConverterRun runConverterWith(const std::string& answers);
+// Runs one conversion with `answers` as the whole console input, its rows read by `threads`.
+ConverterRun runConverterWith(const std::string& answers, const RowThreads& threads = {});
 
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);

@@ -1,0 +1,165 @@
+#include "converter/threaded_row_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "textio/free_form_read.h"
+
+namespace ringfold {
+
+namespace {
+
+const char* afterNextLineFeed(const char* from, const char* end) {
+  const auto* feed =
+      static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+  return feed == nullptr ? end : feed + 1;
+}
+
+// Lines are long and few: one search per line feed is faster than a look at every byte.
+int countLineFeeds(const char* from, const char* end) {
+  int count = 0;
+  while ((from = static_cast<const char*>(
+              std::memchr(from, '\n', static_cast<std::size_t>(end - from)))) != nullptr) {
+    ++count;
+    ++from;
+  }
+  return count;
+}
+
+}  // namespace
+
+ThreadedRowReader::ThreadedRowReader(int threads, int columnCount, float pad,
+                                     std::size_t blockBytes)
+    : threads_(std::max(threads, 1)),
+      blockBytes_(blockBytes == 0 ? BlockBytes : blockBytes),
+      columnCount_(std::clamp(columnCount, 1, MaxColumns)),
+      pad_(pad),
+      slices_(static_cast<std::size_t>(threads_)) {
+  workers_.reserve(slices_.size());
+}
+
+// Slices of about equal size, each ending after a line feed, with their lines counted; no slice
+// reaches beyond the table's last row, so nothing beyond it is ever stored.
+void ThreadedRowReader::cutIntoSlices(const char* begin, const char* end, int firstRow) {
+  const auto bytes = static_cast<std::size_t>(end - begin);
+  int rowsLeft = MaxSeriesLength - firstRow + 1;
+  const char* start = begin;
+  int row = firstRow;
+  for (std::size_t s = 0; s < slices_.size(); ++s) {
+    Slice& slice = slices_[s];
+    const char* target = begin + bytes * (s + 1) / slices_.size();
+    const char* sliceEnd = target <= start ? start : afterNextLineFeed(target - 1, end);
+    if (s + 1 == slices_.size()) sliceEnd = end;
+    int lines = countLineFeeds(start, sliceEnd);
+    if (lines > rowsLeft) {
+      lines = rowsLeft;
+      sliceEnd = start;
+      for (int k = 0; k < lines; ++k) sliceEnd = afterNextLineFeed(sliceEnd, end);
+    }
+    slice.begin = start;
+    slice.end = sliceEnd;
+    slice.firstRow = row;
+    slice.lines = lines;
+    rowsLeft -= lines;
+    row += lines;
+    start = sliceEnd;
+  }
+}
+
+// Runs on a thread of its own: touches only its slice and its rows of the table.
+void ThreadedRowReader::readSlice(Slice& slice, ColumnTable& table) const {
+  slice.statistics.reset(columnCount_ - 1);
+  const char* p = slice.begin;
+  int taken = 0;
+  for (; taken < slice.lines; ++taken) {
+    const char* const next = afterNextLineFeed(p, slice.end);
+    const char* lineEnd = next - 1;  // the line feed
+    if (lineEnd != p && lineEnd[-1] == '\r') --lineEnd;
+    const int row = slice.firstRow + taken;
+    const std::span<float> cells = table.row(row);
+    if (!readPlainRow(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), cells)) break;
+    slice.statistics.note(cells.subspan(1), pad_, row);
+    p = next;
+  }
+  slice.taken = taken;
+  slice.stop = p;
+}
+
+// The first slice on this thread, the others on threads of their own; a thread that cannot be
+// started leaves its slice to this one.
+void ThreadedRowReader::readSlices(ColumnTable& table) {
+  workers_.clear();
+  for (std::size_t s = 1; s < slices_.size(); ++s) {
+    if (slices_[s].lines == 0) {
+      readSlice(slices_[s], table);
+      continue;
+    }
+    try {
+      workers_.emplace_back([this, s, &table] { readSlice(slices_[s], table); });
+    } catch (const std::system_error&) {
+      readSlice(slices_[s], table);
+    }
+  }
+  readSlice(slices_[0], table);
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+// Takes the slices' rows in file order up to the first line a slice did not take.
+int ThreadedRowReader::mergeInFileOrder(RowStatistics& statistics) const {
+  int rows = 0;
+  for (const Slice& slice : slices_) {
+    if (slice.taken > 0) statistics.append(slice.statistics);
+    rows += slice.taken;
+    if (slice.taken < slice.lines) break;
+  }
+  return rows;
+}
+
+ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnTable& table,
+                                                    int firstRow, RowStatistics& statistics) {
+  const std::uint64_t start = lines.position();
+  const std::string_view block = lines.readAhead(blockBytes_);
+  const bool ended = lines.sourceEnded();
+  const std::size_t lastFeed = block.rfind('\n');
+  if (lastFeed == std::string_view::npos) {
+    // No whole line in the block: the ordinary reader takes the line that runs beyond it.
+    return {0, start + block.size(), !ended};
+  }
+  const std::size_t whole = lastFeed + 1;
+  cutIntoSlices(block.data(), block.data() + whole, firstRow);
+  readSlices(table);
+  for (const Slice& slice : slices_) {
+    if (slice.lines > 0) {
+      const int lastTouched = slice.firstRow + std::min(slice.taken, slice.lines - 1);
+      lastRowTouched_ = std::max(lastRowTouched_, lastTouched);
+    }
+  }
+  const int rows = mergeInFileOrder(statistics);
+
+  Pass pass;
+  pass.rows = rows;
+  const Slice* stopped = nullptr;
+  for (const Slice& slice : slices_) {
+    if (slice.taken < slice.lines) {
+      stopped = &slice;
+      break;
+    }
+  }
+  const char* const taken = stopped != nullptr ? stopped->stop : slices_.back().end;
+  lines.passOver(static_cast<std::size_t>(taken - block.data()), rows);
+  const bool rowsLeft = firstRow + rows <= MaxSeriesLength;
+  if (stopped != nullptr) {
+    pass.resumeAt = start + whole;
+    pass.more = rowsLeft;
+  } else {
+    pass.resumeAt = lines.position();
+    pass.more = rowsLeft && !ended && slices_.back().end == block.data() + whole;
+  }
+  return pass;
+}
+
+}  // namespace ringfold

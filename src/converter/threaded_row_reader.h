@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "converter/column_table.h"
+#include "converter/constants.h"
+#include "converter/row_statistics.h"
+#include "textio/record_reader.h"
+
+namespace ringfold {
+
+// Reads data rows of the column file on several threads, one block of whole lines at a time:
+// the block is cut into one slice of lines per thread, each thread reads its lines of plain
+// cells straight into their rows of the table, and the results are merged in file order. A line
+// that a thread cannot take (one that is not a complete line of plain cells, a blank line
+// included) ends what its thread stores for that pass; the rows before the earliest such line
+// are the pass's rows, and the ordinary reader resumes from that line. So the table and its
+// statistics come out as the one-thread reader leaves them; where it would refuse a line, the
+// ordinary reader meets that line and refuses it.
+class ThreadedRowReader {
+ public:
+  // Bytes of the column file read ahead for one pass.
+  static constexpr std::size_t BlockBytes = std::size_t{4} << 20;
+
+  // `blockBytes` 0 stands for BlockBytes.
+  ThreadedRowReader(int threads, int columnCount, float pad, std::size_t blockBytes = 0);
+
+  struct Pass {
+    int rows = 0;                // rows stored, from the first row given on
+    std::uint64_t resumeAt = 0;  // the ordinary reader reads up to here before the next pass
+    bool more = false;           // whether a further pass may take lines
+  };
+
+  // Reads rows `firstRow` (at most MaxSeriesLength) and on from the lines that follow in
+  // `lines`, adding their statistics to `statistics`, which holds those of the rows before.
+  Pass readRows(RecordReader& lines, ColumnTable& table, int firstRow, RowStatistics& statistics);
+
+  // The last row that any pass wrote to, its rows or not (0 for none).
+  int lastRowTouched() const { return lastRowTouched_; }
+
+ private:
+  struct Slice {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    int firstRow = 0;
+    int lines = 0;
+    int taken = 0;               // lines read as rows, from the first on
+    const char* stop = nullptr;  // the first line not taken, or `end`
+    RowStatistics statistics;    // of the lines taken
+  };
+
+  void cutIntoSlices(const char* begin, const char* end, int firstRow);
+  void readSlice(Slice& slice, ColumnTable& table) const;
+  void readSlices(ColumnTable& table);
+  int mergeInFileOrder(RowStatistics& statistics) const;
+
+  int threads_;
+  std::size_t blockBytes_;
+  int columnCount_;
+  float pad_;
+  int lastRowTouched_ = 0;
+  std::vector<Slice> slices_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace ringfold

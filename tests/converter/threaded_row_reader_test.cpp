@@ -1,0 +1,286 @@
+// Rows read on threads give the one-thread result in every case: the same table (every cell of
+// every row, the row count, the smallest value and the value rows of each column), the same
+// console lines and the same exit status, also where lines fall back to the ordinary reader,
+// where a row is refused, at the row limit and across the boundaries of the blocks read ahead.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "converter/column_file_reader.h"
+#include "converter/column_table.h"
+#include "converter/row_threads.h"
+#include "converter/run_settings.h"
+#include "support/in_process_run.h"
+#include "textio/io_session.h"
+
+namespace ringfold {
+namespace {
+
+using testsupport::ConverterRun;
+using testsupport::readFileBytes;
+using testsupport::runConverterWith;
+using testsupport::ScratchDirectory;
+using testsupport::writeFileBytes;
+
+struct TableRead {
+  int status = 0;
+  std::string console;
+  std::string errors;
+  std::unique_ptr<ColumnTable> table = std::make_unique<ColumnTable>();
+};
+
+TableRead readTable(const std::string& bytes, int columns, const RowThreads& threads) {
+  const ScratchDirectory scratch;
+  writeFileBytes("table.txt", bytes);
+  std::istringstream consoleIn;
+  std::ostringstream consoleOut;
+  std::ostringstream errorOut;
+  TableRead read;
+  {
+    IoSession io(consoleIn, consoleOut, errorOut);
+    read.status = io.run([&](IoSession& session) {
+      session.openForReading(ColumnFileUnit, "table.txt");
+      RunSettings settings;
+      settings.columnCount = columns;
+      settings.padValue = -99.999f;
+      readColumnFile(session, settings, *read.table, threads);
+    });
+  }
+  read.console = consoleOut.str();
+  read.errors = errorOut.str();
+  return read;
+}
+
+// The cells compared bit for bit, so that -0.0 and 0.0 differ too.
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+void expectSameRead(const TableRead& one, const TableRead& threaded, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(threaded.status, one.status);
+  EXPECT_EQ(threaded.console, one.console);
+  EXPECT_EQ(threaded.errors, one.errors);
+  const ColumnTable& a = *one.table;
+  const ColumnTable& b = *threaded.table;
+  EXPECT_EQ(b.rowCount, a.rowCount);
+  EXPECT_TRUE(sameBits(b.smallestValue, a.smallestValue))
+      << b.smallestValue << " against " << a.smallestValue;
+  for (std::size_t c = 0; c < a.columnValues.size(); ++c) {
+    const ColumnTable::ColumnValues& ca = a.columnValues[c];
+    const ColumnTable::ColumnValues& cb = b.columnValues[c];
+    EXPECT_EQ(cb.firstRow, ca.firstRow) << "column " << c + 1;
+    EXPECT_EQ(cb.lastRow, ca.lastRow) << "column " << c + 1;
+    EXPECT_EQ(cb.count, ca.count) << "column " << c + 1;
+    EXPECT_TRUE(sameBits(cb.smallest, ca.smallest)) << "column " << c + 1;
+    EXPECT_TRUE(sameBits(cb.largest, ca.largest)) << "column " << c + 1;
+  }
+  auto& rowsA = const_cast<ColumnTable&>(a);
+  auto& rowsB = const_cast<ColumnTable&>(b);
+  int differing = 0;
+  for (int i = 1; i <= MaxSeriesLength && differing < 3; ++i) {
+    const std::span<float> ra = rowsA.row(i);
+    const std::span<float> rb = rowsB.row(i);
+    ASSERT_EQ(ra.size(), rb.size());
+    if (std::memcmp(ra.data(), rb.data(), ra.size_bytes()) != 0) {
+      ADD_FAILURE() << "row " << i << " differs";
+      ++differing;
+    }
+  }
+}
+
+// A table of `columns` columns (the year first) and `rows` rows of cells with 3 or 4 decimals,
+// the pad value before each series starts, after it ends and now and then inside it; `line`
+// may replace the text of any data line (numbered from 1 after the title line).
+std::string table(int columns, int rows,
+                  const std::function<std::string(int, const std::string&)>& line = {}) {
+  std::string text = "Year";
+  for (int j = 1; j < columns; ++j) text += "\tS" + std::to_string(1000 + j);
+  text += '\n';
+  for (int i = 1; i <= rows; ++i) {
+    std::string cells = std::to_string(1700 + i);
+    for (int j = 1; j < columns; ++j) {
+      const bool pad = i < (j * 7) % 23 || i > rows - (j * 5) % 17 || (i * 31 + j) % 97 == 0;
+      const int value = 500 + (i * 7919 + j * 104729) % 39500;
+      cells += '\t';
+      cells += pad ? "-99.999"
+                   : std::to_string(value / 10000) + "." +
+                         std::to_string(10000 + value % 10000).substr(1);
+    }
+    text += line ? line(i, cells) : cells;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string prefixed(std::string_view head, const std::string& line) {
+  std::string text(head);
+  text += line;
+  return text;
+}
+
+// Blocks of 97 bytes hold a line at most; 1000 bytes, a few; 0, the usual size, the whole table.
+void expectThreadsReadAsOne(const std::string& bytes, int columns, const std::string& what,
+                            std::initializer_list<std::size_t> blocks = {0, 97, 1000}) {
+  const TableRead one = readTable(bytes, columns, RowThreads::one());
+  for (const int threads : {2, 3, 8}) {
+    for (const std::size_t block : blocks) {
+      expectSameRead(
+          one, readTable(bytes, columns, RowThreads::forced(threads, block)),
+          what + ", " + std::to_string(threads) + " threads, block " + std::to_string(block));
+    }
+  }
+}
+
+TEST(ThreadedRowReader, PlainTablesReadAsOnOneThread) {
+  expectThreadsReadAsOne(table(12, 300), 12, "12 columns");
+  expectThreadsReadAsOne(table(2, 500), 2, "2 columns");
+  expectThreadsReadAsOne(table(1, 50), 1, "the year column only");
+  expectThreadsReadAsOne(table(12, 0), 12, "title line only");
+  expectThreadsReadAsOne(table(12, 3), 12, "fewer rows than threads");
+}
+
+// Lines a thread does not take go back to the ordinary reader, which accepts them or refuses
+// them as on one thread, from anywhere in a block.
+TEST(ThreadedRowReader, LinesOfOtherFormsReadAsOnOneThread) {
+  struct Case {
+    const char* what;
+    std::function<std::string(int, const std::string&)> line;
+  };
+  const std::vector<Case> cases = {
+      {"blank lines and lines of blanks",
+       [](int i, const std::string& s) { return i % 37 == 0 ? prefixed("\n \t \n", s) : s; }},
+      {"carriage returns before the line feed", [](int, const std::string& s) { return s + "\r"; }},
+      {"a carriage return inside a line",
+       [](int i, const std::string& s) { return i == 150 ? prefixed("\r", s) : s; }},
+      {"commas between cells",
+       [](int i, const std::string& s) {
+         if (i % 50 != 7) return s;
+         std::string commas = s;
+         for (char& c : commas) c = c == '\t' ? ',' : c;
+         return commas;
+       }},
+      {"exponents and repeat forms",
+       [](int i, const std::string& s) {
+         return i == 99 ? s.substr(0, s.rfind('\t')) + "\t1.5E0" : i == 101 ? "1801 11*0.5" : s;
+       }},
+      {"trailing blanks and a slash",
+       [](int i, const std::string& s) {
+         return i % 60 == 1 ? s + "  " : i == 200 ? s + " /" : s;
+       }},
+      {"a word in a cell, refused",
+       [](int i, const std::string& s) { return i == 211 ? s + "x" : s; }},
+      {"an empty cell between tabs, refused",
+       [](int i, const std::string& s) {
+         return i == 250 ? prefixed("\t", s.substr(s.find('\t'))) : s;
+       }},
+      {"a cell not finite, refused",
+       [](int i, const std::string& s) {
+         return i == 120 ? s.substr(0, s.rfind('\t')) + "\tInf" : s;
+       }},
+      {"too many cells, refused",
+       [](int i, const std::string& s) { return i == 3 ? s + "\t1.0" : s; }},
+      {"minus zero against zero",
+       [](int i, const std::string& s) {
+         return i == 40    ? "1740\t0.0" + s.substr(s.find('\t', 5))
+                : i == 260 ? "1960\t-0.0" + s.substr(s.find('\t', 5))
+                           : s;
+       }},
+      {"negative values",
+       [](int i, const std::string& s) {
+         return i % 70 == 5 ? s.substr(0, s.rfind('\t')) + "\t-0.25" : s;
+       }},
+  };
+  for (const Case& each : cases) expectThreadsReadAsOne(table(12, 300, each.line), 12, each.what);
+}
+
+TEST(ThreadedRowReader, EndsOfTheFileReadAsOnOneThread) {
+  std::string last = table(12, 300);
+  last.pop_back();
+  expectThreadsReadAsOne(last, 12, "last line without a line feed");
+  std::string cut = table(12, 300);
+  cut.resize(cut.size() - 20);
+  expectThreadsReadAsOne(cut, 12, "last row cut short, refused");
+  expectThreadsReadAsOne(table(12, 300) + "\n\n   \n", 12, "blank lines at the end");
+}
+
+TEST(ThreadedRowReader, TheRowLimitHoldsAsOnOneThread) {
+  // The limit falls inside the block of the usual size, and at a pass of a 1000-byte block.
+  const std::initializer_list<std::size_t> LimitBlocks = {0, 1000};
+  expectThreadsReadAsOne(table(3, MaxSeriesLength), 3, "8000 rows", LimitBlocks);
+  expectThreadsReadAsOne(table(3, MaxSeriesLength + 1), 3, "8001 rows, refused", LimitBlocks);
+  expectThreadsReadAsOne(table(3, MaxSeriesLength) + "\n \n", 3, "8000 rows, then blank lines",
+                         LimitBlocks);
+  expectThreadsReadAsOne(
+      table(3, MaxSeriesLength + 1,
+            [](int i, const std::string& s) { return i == MaxSeriesLength + 1 ? s + "x" : s; }),
+      3, "a bad row beyond the limit", LimitBlocks);
+}
+
+// Whole conversions of the real tables, both formats, on one thread and on threads forced on.
+TEST(ThreadedRowReader, RealTablesConvertAsOnOneThread) {
+  const std::filesystem::path columnsDirectory =
+      std::filesystem::path(RINGFOLD_REAL_DATA_DIR) / "columns";
+  ASSERT_TRUE(std::filesystem::is_directory(columnsDirectory))
+      << "no real data at " << columnsDirectory;
+  int tables = 0;
+  int converted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(columnsDirectory)) {
+    if (entry.path().extension() != ".txt") continue;
+    ++tables;
+    const std::string name = entry.path().filename().string();
+    const std::string text = readFileBytes(entry.path());
+    const std::string titles = text.substr(0, text.find('\n'));
+    const auto columns = std::count(titles.begin(), titles.end(), '\t') + 1;
+    for (const char* format : {"1", "2"}) {
+      SCOPED_TRACE(name + ", format " + format);
+      // The answer F is the negative-values question's where it is asked, the pause's otherwise.
+      const std::string answers =
+          name + "\n" + std::to_string(columns) + "\n-99.999\n" + format + "\n1\nF\n\n";
+      std::vector<std::pair<ConverterRun, std::string>> runs;
+      for (const RowThreads& threads :
+           {RowThreads::one(), RowThreads::forced(4), RowThreads::forced(3, 5000)}) {
+        const ScratchDirectory scratch;
+        std::filesystem::copy_file(entry.path(), scratch.path() / name);
+        ConverterRun run = runConverterWith(answers, threads);
+        runs.emplace_back(std::move(run), readFileBytes(name + "_dec"));
+      }
+      // A table refused by the checks is refused alike; most convert.
+      if (runs[0].first.status == 0) ++converted;
+      for (std::size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].first.status, runs[0].first.status);
+        EXPECT_EQ(runs[k].first.console, runs[0].first.console);
+        EXPECT_EQ(runs[k].first.errors, runs[0].first.errors);
+        EXPECT_TRUE(runs[k].second == runs[0].second) << "decadal file differs, run " << k;
+      }
+    }
+  }
+  EXPECT_GT(tables, 0);
+  EXPECT_GT(converted, tables);
+}
+
+TEST(RowThreads, SettingAndThreshold) {
+  EXPECT_EQ(RowThreads::fromText("1").threadsFor(1LL << 30, 16), 1);
+  EXPECT_EQ(RowThreads::fromText("4").threadsFor(10, 16), 4);
+  EXPECT_EQ(RowThreads::fromText("").threadsFor(10, 16), 1);
+  EXPECT_EQ(RowThreads::fromText("x").threadsFor(RowThreads::SmallestFileBytes, 16), 8);
+  EXPECT_EQ(RowThreads::fromText("0").threadsFor(RowThreads::SmallestFileBytes, 4), 4);
+  EXPECT_EQ(RowThreads::fromText("65").threadsFor(RowThreads::SmallestFileBytes, 0), 1);
+  EXPECT_EQ(RowThreads{}.threadsFor(RowThreads::SmallestFileBytes - 1, 16), 1);
+}
+
+}  // namespace
+}  // namespace ringfold
