@@ -123,7 +123,7 @@ class TableBytes final : public ByteSource {
 
  private:
   [[noreturn]] void fail(IoStatement statement, int error) const {
-    throw RunEnd::fatalReport(statement, ColumnFileUnit, failureFromErrno(error, name_));
+    throw RunEnd::fatalReport(statement, ColumnFileUnit, failureFromSystemCode(error, name_));
   }
   std::string name_;
   OsFile file_;
@@ -212,14 +212,14 @@ TableReport convertTable(const CommandLineOptions& options, const std::string& t
         }
         if (const int error = staged.create(outputName); error != 0) {
           throw RunEnd::fatalReport(IoStatement::Open, DecadalFileUnit,
-                                    failureFromErrno(error, outputName));
+                                    failureFromSystemCode(error, outputName));
         }
         io.openForReplacing(DecadalFileUnit, staged.stagedName());
         summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives);
         io.close(DecadalFileUnit);
         if (const int error = staged.commit(); error != 0) {
           throw RunEnd::fatalReport(IoStatement::Close, DecadalFileUnit,
-                                    failureFromErrno(error, outputName));
+                                    failureFromSystemCode(error, outputName));
         }
       }
       io.close(ColumnFileUnit);
