@@ -158,9 +158,11 @@ int OsFile::openReplaceable(const std::string& name) {
   close();
   std::wstring wide;
   if (!toWideName(name, wide)) return ERROR_INVALID_NAME;
-  // Others may read the file while it is written; nobody else writes into it meanwhile.
-  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Others may read the file while it is written; nobody else writes into it meanwhile. It may
+  // be deleted while open, so that an interrupted run can remove a half-written staged file.
+  const HANDLE file =
+      CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
   handle_ = reinterpret_cast<std::intptr_t>(file);
   return finishOpen();
