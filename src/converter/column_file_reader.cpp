@@ -11,7 +11,7 @@
 #include "converter/refusal.h"
 #include "converter/row_statistics.h"
 #include "converter/threaded_row_reader.h"
-#include "decadal/decadal_records.h"
+#include "decadal/series_writer.h"
 
 namespace ringfold {
 
@@ -65,14 +65,10 @@ void readTitleLine(IoSession& io, int itemsPerRow, ColumnTable& table) {
   }
 }
 
-// The identifier that the records of a value column would carry in their basic variant.
+// The identifier that the records of a value column would carry in their basic variant (the
+// variant of any series that starts at a year of -999 or later).
 std::string writtenIdentifier(std::string_view title, OutputKind kind) {
-  if (kind == OutputKind::Index) {
-    const std::array<char, 8> identifier = indexIdentifier(title, 6);
-    return {identifier.data(), 6};
-  }
-  const std::array<char, 8> identifier = incrementIdentifier(title);
-  return {identifier.data(), identifier.size()};
+  return seriesIdentifier(seriesFormat(0, kind), title);
 }
 
 // Two value columns whose records would carry one identifier would be merged by every reader:
