@@ -9,6 +9,7 @@
 #include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
+#include "converter/repeated_identifier.h"
 #include "converter/row_statistics.h"
 #include "converter/threaded_row_reader.h"
 #include "decadal/series_writer.h"
@@ -80,11 +81,12 @@ void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings
   identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
   for (int k = 1; k <= valueColumns; ++k) {
     identifiers.push_back(writtenIdentifier(table.title(k), settings.outputKind));
-    for (int j = 1; j < k; ++j) {
-      if (identifiers[static_cast<std::size_t>(j - 1)] == identifiers.back()) {
-        refuse(io, sameTitleMessage(j + 1, k + 1, identifiers.back()));
-      }
-    }
+  }
+  const std::vector<std::string_view> views(identifiers.begin(), identifiers.end());
+  if (const auto repeated = firstRepeatedIdentifier(views)) {
+    // Columns are counted with the year column as column 1.
+    refuse(io, sameTitleMessage(static_cast<int>(repeated->first) + 2,
+                                static_cast<int>(repeated->repeat) + 2, views[repeated->repeat]));
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "converter/constants.h"
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
+#include "converter/repeated_identifier.h"
 #include "decadal/scaled_integer.h"
 #include "decadal/series_writer.h"
 #include "textio/record_buffer.h"
@@ -240,52 +244,105 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
        std::span<const bool>(seriesMissing, filled), sink, settings.outputKind);
 }
 
-// The series of columns 1 to `columns` formatted on `threads` threads, each a run of
-// neighbouring columns into records held in memory, then handed to the file in column order.
-// A thread that cannot be started leaves its columns to this one. Each run is handed on as soon
-// as it and the runs before it are done, while later ones are still being formatted; a failure
-// of a run (memory for its records) is raised after the runs before it are written, and every
-// thread has ended before anything leaves this function.
+// The most bytes the records of a series of `length` years take: a record for each decade it
+// reaches and one for the stop value, each at most as long as an index record.
+std::size_t mostRecordBytes(std::int64_t length) {
+  constexpr std::size_t LongestRecord = 6 + 6 + 7 * ValuesPerRecord + 2;
+  return static_cast<std::size_t>(length / ValuesPerRecord + 2) * LongestRecord;
+}
+
+// The series of columns 1 to `columns` formatted on `threads` threads, in chunks of
+// neighbouring columns that the threads take in column order, each into records held in memory
+// (room for its longest records made before it starts, so a chunk's memory is never copied to
+// grow; the memory of chunks already written is used again, so that little new memory is
+// touched). This thread hands the chunks to the file in column order, each as soon as it and the
+// chunks before it are done, so that the writing goes on while later chunks are being
+// formatted. A failure of a chunk (memory for its records) is raised after the chunks before it
+// are written; when no thread can be started, this one formats every chunk first. Every thread
+// has ended before anything leaves this function.
 void writeSeriesOnThreads(const ColumnTable& table, const RunSettings& settings,
                           const MissingCells& missing, int columns, int threads,
                           RecordSink& decadalFile) {
-  const auto parts = static_cast<std::size_t>(std::min(threads, std::max(columns, 1)));
-  std::vector<RecordBuffer> records(parts);
-  std::vector<SeriesBuffers> buffers(parts);
-  const auto firstColumn = [&](std::size_t part) {
-    return static_cast<int>(part * static_cast<std::size_t>(columns) / parts) + 1;
+  constexpr int ChunksPerThread = 8;
+  const auto chunkCount =
+      static_cast<std::size_t>(std::min(columns, std::max(threads, 1) * ChunksPerThread));
+  struct Chunk {
+    RecordBuffer records;
+    std::exception_ptr failure;
+    bool done = false;  // guarded by `doneLock`
   };
-  std::vector<std::exception_ptr> failures(parts);
-  const auto writePart = [&](std::size_t part) {
-    try {
-      for (int j = firstColumn(part); j < firstColumn(part + 1); ++j) {
-        writeColumnSeries(table, j, settings, missing, buffers[part], records[part]);
+  std::vector<Chunk> chunks(chunkCount);
+  const auto firstColumn = [&](std::size_t chunk) {
+    return static_cast<int>(chunk * static_cast<std::size_t>(columns) / chunkCount) + 1;
+  };
+  std::atomic<std::size_t> nextChunk{0};
+  std::atomic<bool> abandoned{false};
+  std::mutex doneLock;
+  std::condition_variable chunkDone;
+  std::vector<RecordBuffer> written;  // emptied, kept for later chunks; guarded by `doneLock`
+  written.reserve(chunkCount);
+  const auto formatChunks = [&] {
+    SeriesBuffers buffers;
+    for (;;) {
+      const std::size_t k = nextChunk.fetch_add(1);
+      if (k >= chunkCount || abandoned.load()) return;
+      Chunk& chunk = chunks[k];
+      {
+        // The memory of a chunk already written, where there is one: it is in use already.
+        const std::lock_guard<std::mutex> hold(doneLock);
+        if (!written.empty()) {
+          chunk.records = std::move(written.back());
+          written.pop_back();
+        }
       }
-    } catch (...) {
-      failures[part] = std::current_exception();
+      try {
+        std::size_t bytes = 0;
+        for (int j = firstColumn(k); j < firstColumn(k + 1); ++j) {
+          const ColumnRange range = findColumnRange(table, j);
+          if (range.found) bytes += mostRecordBytes(range.lastRow - range.firstRow + 1);
+        }
+        chunk.records.reserve(bytes, bytes / 60);
+        for (int j = firstColumn(k); j < firstColumn(k + 1); ++j) {
+          writeColumnSeries(table, j, settings, missing, buffers, chunk.records);
+        }
+      } catch (...) {
+        chunk.failure = std::current_exception();
+      }
+      {
+        const std::lock_guard<std::mutex> hold(doneLock);
+        chunk.done = true;
+      }
+      chunkDone.notify_one();
     }
   };
-  std::vector<std::thread> workers(parts);
-  struct JoinAll {
+
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
+  struct StopAndJoinAll {
     std::vector<std::thread>& threads;
-    ~JoinAll() {
-      for (std::thread& thread : threads) {
-        if (thread.joinable()) thread.join();
-      }
+    std::atomic<bool>& abandoned;
+    ~StopAndJoinAll() {
+      abandoned.store(true);
+      for (std::thread& thread : threads) thread.join();
     }
-  } const joinAll{workers};
-  for (std::size_t part = 1; part < parts; ++part) {
+  } const stopAndJoinAll{workers, abandoned};
+  for (int t = 0; t < threads; ++t) {
     try {
-      workers[part] = std::thread(writePart, part);
+      workers.emplace_back(formatChunks);
     } catch (const std::system_error&) {
-      writePart(part);
+      break;
     }
   }
-  writePart(0);
-  for (std::size_t part = 0; part < parts; ++part) {
-    if (workers[part].joinable()) workers[part].join();
-    if (failures[part]) std::rethrow_exception(failures[part]);
-    records[part].handOn(decadalFile);
+  if (workers.empty()) formatChunks();
+  for (Chunk& chunk : chunks) {
+    {
+      std::unique_lock<std::mutex> hold(doneLock);
+      chunkDone.wait(hold, [&chunk] { return chunk.done; });
+    }
+    if (chunk.failure) std::rethrow_exception(chunk.failure);
+    chunk.records.handOn(decadalFile);
+    const std::lock_guard<std::mutex> hold(doneLock);
+    written.push_back(std::move(chunk.records));
   }
 }
 
@@ -352,17 +409,17 @@ void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSe
   }
   // The first column that repeats the identifier of an earlier one ends the run, as the check
   // of the title line does.
-  for (int k = 2; k <= columns; ++k) {
-    const Written& second = written[static_cast<std::size_t>(k - 1)];
-    if (second.length == 0) continue;
-    const std::string_view secondText(second.chars.data(), second.length);
-    for (int j = 1; j < k; ++j) {
-      const Written& first = written[static_cast<std::size_t>(j - 1)];
-      if (secondText == std::string_view(first.chars.data(), first.length)) {
-        // Columns are counted with the year column as column 1.
-        refuse(io, sameTitleMessage(j + 1, k + 1, secondText));
-      }
-    }
+  std::array<std::string_view, MaxColumns> views{};
+  for (int j = 1; j <= columns; ++j) {
+    const Written& each = written[static_cast<std::size_t>(j - 1)];
+    views[static_cast<std::size_t>(j - 1)] = std::string_view(each.chars.data(), each.length);
+  }
+  const std::span<const std::string_view> listed(views.data(),
+                                                 static_cast<std::size_t>(std::max(columns, 0)));
+  if (const auto repeated = firstRepeatedIdentifier(listed)) {
+    // Columns are counted with the year column as column 1.
+    refuse(io, sameTitleMessage(static_cast<int>(repeated->first) + 2,
+                                static_cast<int>(repeated->repeat) + 2, listed[repeated->repeat]));
   }
 }
 

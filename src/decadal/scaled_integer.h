@@ -1,17 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace ringfold {
 
 // The integer written for a series value, in thousandths: v x 1000 rounded to single precision,
 // then to the nearest integer with halves away from zero. A product outside the 32-bit range,
 // an infinity or a not-a-number gives -2147483648.
-std::int32_t scaledInteger(float value);
+inline std::int32_t scaledInteger(float value) {
+  // The product of a single and 1000 is exact before it is rounded, so the single-precision
+  // product is that exact product rounded once to single precision.
+  const double product = value * 1000.0f;
+  // Adding one half is exact in double precision for every single.
+  if (!(product > -2147483648.5 && product < 2147483647.5)) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(product >= 0.0 ? product + 0.5 : product - 0.5);
+}
 
 // The same integer as an increment record writes it: 999 becomes 1000, so that no measurement
 // is ever written as 999.
-std::int32_t incrementValue(float value);
+inline std::int32_t incrementValue(float value) {
+  const std::int32_t scaled = scaledInteger(value);
+  return scaled == 999 ? 1000 : scaled;
+}
 
 // The integer part of a real (truncation toward zero); -2147483648 when it has none in range.
 std::int32_t truncateToInteger(float value);

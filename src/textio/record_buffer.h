@@ -21,6 +21,13 @@ class RecordBuffer final : public RecordSink {
     records_.push_back({static_cast<std::uint32_t>(chars.size()), endRecord});
   }
 
+  // Makes room for records of `bytes` bytes in all (their record ends included), `records` of
+  // them, so that holding them needs no further memory.
+  void reserve(std::size_t bytes, std::size_t records) {
+    bytes_.reserve(bytes);
+    records_.reserve(records);
+  }
+
   // Delivers every record held to `sink`, in order, in one piece where the sink takes that, and
   // empties this buffer.
   void handOn(RecordSink& sink) {
