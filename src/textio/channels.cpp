@@ -79,10 +79,30 @@ void FileChannel::deliverRecord(std::string_view chars, bool endRecord) {
   if (endRecord) append(RecordEndBytes.data(), RecordEndBytes.size());
 }
 
-// The same appends as the records one by one: the transfer blocks fill and go out alike.
+// The same appends as the records one by one: the transfer blocks fill and go out alike. Where
+// the bytes fill more than two blocks, the buffer's block is filled and goes out, then the whole
+// blocks that more bytes follow go out in one write straight from the bytes, and the rest is
+// buffered: the file receives the same blocks in the same order, each when the buffer would have
+// sent it, while a long piece costs one call of the system instead of one for every block.
 void FileChannel::deliverRecordBytes(std::string_view bytes) {
   if (!output_) return;
-  append(bytes.data(), bytes.size());
+  const char* rest = bytes.data();
+  std::size_t count = bytes.size();
+  if (outputLength_ + count > 2 * TransferBlockSize) {
+    const std::size_t room = TransferBlockSize - outputLength_;
+    append(rest, room);
+    rest += room;
+    count -= room;
+    flush(IoStatement::Write);
+    const std::size_t whole = (count - 1) / TransferBlockSize * TransferBlockSize;
+    if (whole > 0) {
+      if (const int error = file_.writeAll(rest, whole); error != 0)
+        fail(IoStatement::Write, error);
+      rest += whole;
+      count -= whole;
+    }
+  }
+  append(rest, count);
 }
 
 int FileChannel::writeOut(bool cutWhenEmpty) {
