@@ -64,11 +64,12 @@ void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVarian
 void writeIncrementRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
                             RecordVariant variant, std::int32_t recordYear,
                             std::span<const std::int32_t> fields) {
-  char record[12 + IncrementValueWidth * ValuesPerRecord];
+  // Room for the 8 bytes that the last field stores.
+  char record[12 + IncrementValueWidth * ValuesPerRecord + 8];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
-  out = putInteger(out, recordYear, variant.yearWidth);
+  out = putIntegerQuickly(out, recordYear, variant.yearWidth);
   for (std::size_t k = 0; k < fields.size() && k < ValuesPerRecord; ++k) {
-    out = putInteger(out, fields[k], IncrementValueWidth);
+    out = putIntegerQuickly(out, fields[k], IncrementValueWidth);
   }
   file.deliverRecord({record, static_cast<std::size_t>(out - record)}, true);
 }
@@ -83,12 +84,13 @@ void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant va
 void writeIndexRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
                         RecordVariant variant, std::int32_t recordYear,
                         const std::array<IndexPair, ValuesPerRecord>& pairs) {
-  char record[10 + (IndexValueWidth + IndexDepthWidth) * ValuesPerRecord];
+  // Room for the 8 bytes that the last field stores.
+  char record[10 + (IndexValueWidth + IndexDepthWidth) * ValuesPerRecord + 8];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
-  out = putInteger(out, recordYear, variant.yearWidth);
+  out = putIntegerQuickly(out, recordYear, variant.yearWidth);
   for (const IndexPair& pair : pairs) {
-    out = putInteger(out, pair.value, IndexValueWidth);
-    out = putInteger(out, pair.depth, IndexDepthWidth);
+    out = putIntegerQuickly(out, pair.value, IndexValueWidth);
+    out = putIntegerQuickly(out, pair.depth, IndexDepthWidth);
   }
   file.deliverRecord({record, static_cast<std::size_t>(out - record)}, true);
 }

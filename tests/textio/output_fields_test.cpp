@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "textio/decimal_digits.h"
 
@@ -97,6 +100,28 @@ TEST(IntegerField, RightJustifiesOrFillsWithAsterisks) {
   };
   for (const IntegerCase& c : cases) {
     EXPECT_EQ(formatInteger(c.value, c.width), c.field) << c.value << " in width " << c.width;
+  }
+}
+
+// The fields taken from the table are putInteger's, to the byte, in every width it serves, and
+// the bytes before a field are left alone: every value from -100 to 20,000, and the extremes.
+TEST(IntegerField, QuickFieldsAreThoseOfTheGeneralWriting) {
+  std::vector<std::int32_t> values;
+  for (std::int32_t v = -100; v <= 20000; ++v) values.push_back(v);
+  values.push_back(std::numeric_limits<std::int32_t>::min());
+  values.push_back(std::numeric_limits<std::int32_t>::max());
+  for (int width = 1; width <= 11; ++width) {
+    for (const std::int32_t value : values) {
+      std::array<char, 24> expected{};
+      std::array<char, 24> found{};
+      expected.fill('#');
+      found.fill('#');
+      putInteger(expected.data() + 1, value, width);
+      ASSERT_EQ(putIntegerQuickly(found.data() + 1, value, width), found.data() + 1 + width);
+      ASSERT_EQ(std::string_view(found.data(), static_cast<std::size_t>(width) + 1),
+                std::string_view(expected.data(), static_cast<std::size_t>(width) + 1))
+          << value << " in width " << width;
+    }
   }
 }
 
