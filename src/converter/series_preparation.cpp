@@ -226,7 +226,12 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
   bool* const seriesMissing = buffers.missing.get();
   const float factor = settings.scalingFactor;
   int count = 0;
-  if (factor == 1.0f) {
+  if (factor == 1.0f && settings.outputKind == OutputKind::Increment) {
+    // Increment records write a pad cell as the pad value: no missing marks are needed.
+    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
+      series[static_cast<std::size_t>(count)] = table.value(j, i);
+    }
+  } else if (factor == 1.0f) {
     for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
       series[static_cast<std::size_t>(count)] = table.value(j, i);
       seriesMissing[static_cast<std::size_t>(count)] = missing(j, i);
