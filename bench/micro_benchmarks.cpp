@@ -16,6 +16,7 @@
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
 #include "textio/free_form_read.h"
+#include "textio/output_fields.h"
 #include "textio/record_reader.h"
 #include "textio/record_sink.h"
 #include "textio/value_conversions.h"
@@ -211,6 +212,29 @@ void writeIndexRecord(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
 }
 BENCHMARK(writeIndexRecord);
+
+// The value fields of increment records (6 columns) from ring widths in thousandths: through
+// the general integer writing (argument 0) and the table of right-justified fields (argument 1).
+void putValueFields(benchmark::State& state) {
+  Lcg random;
+  std::vector<std::int32_t> values(4096);
+  std::generate(values.begin(), values.end(),
+                [&random] { return static_cast<std::int32_t>(50 + 3950 * random.next()); });
+  const bool quickly = state.range(0) == 1;
+  std::array<char, ringfold::IncrementValueWidth * 4096 + 8> out{};
+  while (state.KeepRunning()) {
+    char* at = out.data();
+    for (const std::int32_t value : values) {
+      at = quickly ? ringfold::putIntegerQuickly(at, value, ringfold::IncrementValueWidth)
+                   : ringfold::putInteger(at, value, ringfold::IncrementValueWidth);
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+  state.SetLabel(quickly ? "table" : "general");
+}
+BENCHMARK(putValueFields)->Arg(0)->Arg(1);
 
 // A whole 8000-year series; the argument is the format (1 increment, 2 index).
 void writeSeries(benchmark::State& state) {
