@@ -168,7 +168,9 @@ FilePlace placeOf(const std::string& name) {
     place.identity = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   }
   std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(name, error);
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  if (error || name.empty()) return place;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
   if (!error) place.path = resolved.lexically_normal().string();
   return place;
 }
