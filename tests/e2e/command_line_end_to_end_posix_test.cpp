@@ -518,15 +518,6 @@ std::string largeTable() {
   return table;
 }
 
-std::vector<std::string> namesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Interrupted while its decadal file is written, a run leaves the old decadal file as it was and
 // no staged file beside it. The signal is sent once the staged file has grown; a run that ends
 // before that is tried again.

@@ -26,17 +26,9 @@ namespace ringfold {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::namesIn;
 using testsupport::readFileBytes;
 using testsupport::ScratchDirectory;
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // `prefix` followed by the number `k` (built by appending: GCC 12 warns wrongly about the
 // operator+ of a literal and a number's text).
