@@ -63,7 +63,8 @@ TEST(StagedNames, TheRemovalFindsEveryNameArmedOnAnyThread) {
     workers.emplace_back([&, t] {
       int slot = -1;
       for (int n = 0;; ++n) {
-        const std::string name = "t" + std::to_string(t) + "-" + std::to_string(n);
+        std::string name(1, 't');  // appended: GCC 12 warns wrongly about "t" + a number
+        name += std::to_string(t) + "-" + std::to_string(n);
         const bool ran = names.inStep([&] {
           if (slot < 0) {
             slot = names.arm(name);
