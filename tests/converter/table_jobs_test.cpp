@@ -36,30 +36,49 @@ std::vector<std::vector<std::size_t>> sortedWaits(const std::vector<TableWaits>&
 
 TEST(TableJobs, ATableWaitsForTheEarlierTablesThatWriteWhatItUses) {
   const ScratchDirectory scratch;
-  for (const char* name : {"a.txt", "b.txt", "c.txt", "e.txt", "e.txt_dec"}) {
-    writeFileBytes(name, "Year\tA\n");
-  }
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeFileBytes(name, "Year\tA\n");
   fs::create_directory("sub");
-  fs::create_symlink("b.txt", "link.txt");
-  fs::create_hard_link("e.txt_dec", "hard.txt");
   const std::vector<TableFiles> files{
       {"a.txt", "a.txt_dec"},              // 0
       {"b.txt", "b.txt_dec"},              // 1
       {"a.txt_dec", "a.txt_dec_dec"},      // 2: reads what 0 writes
       {"./a.txt", "./a.txt_dec"},          // 3: writes what 0 writes and 2 reads
-      {"link.txt", "link.txt_dec"},        // 4: reads what 1 reads only
-      {"c.txt", ""},                       // 5: writes nothing
-      {"sub/../b.txt_dec", "x_dec"},       // 6: reads what 1 writes, spelt otherwise
-      {"e.txt", "e.txt_dec"},              // 7
-      {"hard.txt", "hard.txt_dec"},        // 8: reads what 7 writes, by another link
-      {"c.txt", "c.txt_dec"},              // 9: 5 only read c.txt
-      {"a.txt_dec_dec", "a.txt_dec_dec"},  // 10: reads and writes what 2 writes
+      {"c.txt", ""},                       // 4: writes nothing
+      {"sub/../b.txt_dec", "x_dec"},       // 5: reads what 1 writes, spelt otherwise
+      {"c.txt", "c.txt_dec"},              // 6: 4 only read c.txt
+      {"a.txt_dec_dec", "a.txt_dec_dec"},  // 7: reads and writes what 2 writes
   };
   const std::vector<TableWaits> waits = tableWaits(files);
-  EXPECT_EQ(sortedWaits(waits), (std::vector<std::vector<std::size_t>>{
-                                    {}, {}, {0}, {0, 2}, {}, {}, {1}, {}, {7}, {}, {2}}));
+  EXPECT_EQ(sortedWaits(waits),
+            (std::vector<std::vector<std::size_t>>{{}, {}, {0}, {0, 2}, {}, {1}, {}, {2}}));
   for (const TableWaits& wait : waits) EXPECT_FALSE(wait.allBefore);
 }
+
+#ifdef _WIN32
+// Names that differ only in letter case name one file on Windows.
+TEST(TableJobs, ATableWaitsForAFileWrittenUnderANameInOtherLetters) {
+  const ScratchDirectory scratch;
+  writeFileBytes("a.txt", "Year\tA\n");
+  const std::vector<TableWaits> waits =
+      tableWaits({{"a.txt", "a.txt_dec"}, {"A.TXT_DEC", "A.TXT_DEC_dec"}, {"A.Txt", "A.Txt_dec"}});
+  EXPECT_EQ(sortedWaits(waits), (std::vector<std::vector<std::size_t>>{{}, {0}, {0, 1}}));
+}
+#else
+// A symbolic or a hard link reaches the file that it links to.
+TEST(TableJobs, ATableWaitsForAFileWrittenThroughALink) {
+  const ScratchDirectory scratch;
+  for (const char* name : {"b.txt", "e.txt", "e.txt_dec"}) writeFileBytes(name, "Year\tA\n");
+  fs::create_symlink("b.txt", "link.txt");
+  fs::create_hard_link("e.txt_dec", "hard.txt");
+  const std::vector<TableWaits> waits = tableWaits({
+      {"b.txt", "b.txt_dec"},        // 0
+      {"link.txt", "link.txt_dec"},  // 1: reads what 0 reads only
+      {"e.txt", "e.txt_dec"},        // 2
+      {"hard.txt", "hard.txt_dec"},  // 3: reads what 2 writes, by another link
+  });
+  EXPECT_EQ(sortedWaits(waits), (std::vector<std::vector<std::size_t>>{{}, {}, {}, {2}}));
+}
+#endif
 
 // An empty name leads nowhere that the system can tell: that table waits for all before it,
 // and every later table for it.
