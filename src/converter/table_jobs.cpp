@@ -89,6 +89,7 @@ class Batch {
   // converts it, and tells the calling thread.
   void work() {
     std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return started_; });
     while (next_ < waits_.size()) {
       const std::size_t k = next_++;
       changed_.wait(lock, [&] { return mayStart(k); });
@@ -105,18 +106,20 @@ class Batch {
     }
   }
 
-  // The part of the calling thread: shows the progress each time it changes, until every table
-  // has finished.
+  // The part of the calling thread: shows the start, then lets the threads begin, and shows the
+  // progress each time it changes, until every table has finished.
   void show(const std::function<void(const BatchProgress&)>& shown) {
+    BatchProgress seen;
+    shown(seen);
     std::unique_lock<std::mutex> lock(mutex_);
-    BatchProgress seen = progress_;
-    for (;;) {
+    started_ = true;
+    changed_.notify_all();
+    while (seen.inOrder < waits_.size()) {
+      changed_.wait(lock, [&] { return progress_.finished != seen.finished; });
+      seen = progress_;
       lock.unlock();
       shown(seen);
       lock.lock();
-      if (seen.inOrder == waits_.size()) return;
-      changed_.wait(lock, [&] { return progress_.finished != seen.finished; });
-      seen = progress_;
     }
   }
 
@@ -134,6 +137,7 @@ class Batch {
   const std::function<void(std::size_t)>& convert_;
   std::mutex mutex_;
   std::condition_variable changed_;
+  bool started_ = false;  // the start has been shown
   std::size_t next_ = 0;
   std::vector<bool> finished_;
   BatchProgress progress_;

@@ -32,8 +32,8 @@ struct BatchProgress {
 
 // Runs convert(k) for every table k of `waits` on up to `jobs` threads of its own, in table
 // order as far as the waits allow; `convert` must not throw. `shown` runs on the calling
-// thread each time tables have finished (and once at the start), until all have. False, with
-// nothing run, when not one thread could be started.
+// thread once before any table starts, then each time tables have finished, until all have.
+// False, with nothing run or shown, when not one thread could be started.
 bool runTableJobs(const std::vector<TableWaits>& waits, int jobs,
                   const std::function<void(std::size_t)>& convert,
                   const std::function<void(const BatchProgress&)>& shown);

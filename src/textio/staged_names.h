@@ -45,8 +45,8 @@ class StagedNames {
   int arm(std::basic_string_view<Char> name) {
     if (name.size() >= NameCapacity) return -1;
     for (std::size_t s = 0; s < SlotCount; ++s) {
-      std::sig_atomic_t free = 0;
-      if (!slots_[s].armed.compare_exchange_strong(free, 1)) continue;
+      std::sig_atomic_t unarmed = 0;
+      if (!slots_[s].armed.compare_exchange_strong(unarmed, 1)) continue;
       std::memcpy(slots_[s].name.data(), name.data(), name.size() * sizeof(Char));
       slots_[s].name[name.size()] = Char{};
       return static_cast<int>(s);
