@@ -4,6 +4,8 @@
 #   bench/run.sh [--runs N]   full, medium and small tables (both formats) and the real table
 #                             ca667 (increment records), 7 runs
 #   bench/run.sh --smoke      the small table only, one run, no warm-up (for CI)
+#   bench/run.sh --batch      a batch of 8 copies of the full table on the command line,
+#                             -j 1 against -j 8, 7 runs
 #
 # Inputs are generated into bench/data/ and reused while their md5 matches. The binary is
 # build/default/ringfold, built with the default preset when needed; RINGFOLD_BIN overrides it.
@@ -17,18 +19,22 @@ REAL="$REPO/tests/data/real/columns/ca667.txt"
 
 runs=7
 smoke=0
+batch=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --smoke) smoke=1; runs=1; shift ;;
+    --batch) batch=1; shift ;;
     --runs) runs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,10p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
 
 # Generated tables: name, columns (year column included), rows, md5 of the generated file.
 tables=("small 10 500 94b63e3b10f4ce67f60b56e5fa5fcb3d")
-if [[ $smoke -eq 0 ]]; then
+if [[ $batch -eq 1 ]]; then
+  tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd")
+elif [[ $smoke -eq 0 ]]; then
   tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd"
           "medium 100 2000 b14a319ba2090c5e459da3209ca2fa76"
           "${tables[@]}")
@@ -48,7 +54,7 @@ for entry in "${tables[@]}"; do
   fi
   inputs+=("$file:$columns")
 done
-if [[ $smoke -eq 0 ]]; then
+if [[ $smoke -eq 0 && $batch -eq 0 ]]; then
   # Increment records only: as index records the five-character identifiers of ca667's series
   # are not all distinct, and the converter refuses the table.
   inputs+=("$REAL:311:1")
@@ -62,6 +68,10 @@ else
     cmake --build --preset default --target ringfold >/dev/null)
 fi
 [[ -x "$bin" ]] || { echo "no ringfold binary at $bin" >&2; exit 1; }
+
+if [[ $batch -eq 1 ]]; then
+  exec python3 "$REPO/bench/batch_jobs.py" --bin "$bin" --table "$DATA/full.txt" --runs "$runs"
+fi
 
 startup="$DATA/startup.txt"
 printf 'Year\tS1\n1001\t1.5\n' >"$startup"

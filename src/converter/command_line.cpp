@@ -55,6 +55,18 @@ std::int32_t columnCount(const std::string& option, const std::string& text) {
   return value;
 }
 
+int jobCount(const std::string& option, const std::string& text) {
+  const std::string_view token = singleToken(option, text);
+  int value = 0;
+  const auto [end, problem] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (problem != std::errc() || end != token.data() + token.size() || value < 1 ||
+      value > MaxJobs) {
+    throw CLI::ValidationError(
+        option, "'" + text + "' is not a whole number from 1 to " + std::to_string(MaxJobs));
+  }
+  return value;
+}
+
 // CLI11's message, the usage line, and where to learn more.
 std::string usageFailure(const CLI::App* app, const CLI::Error& error) {
   std::string text = std::string(error.what()) + "\n";
@@ -85,6 +97,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   std::string pad(DefaultPad);
   std::string columns;
   std::string scale = "1";
+  std::string jobs = "1";
   app.add_option("-f,--format", format,
                  "rwl: increment records (ring widths),\n"
                  "crn: index records (chronologies);\n"
@@ -116,10 +129,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_flag("--check", options.check,
                "Read and check every table, write nothing.\n"
                "Default: off");
+  app.add_option("-j,--jobs", jobs,
+                 "Convert up to N tables at the same time\n"
+                 "(1 to 64); the reports, files and exit\n"
+                 "status stay those of one at a time.\n"
+                 "Default: 1")
+      ->type_name("N");
   app.add_flag("-q,--quiet", options.quiet,
                "Report only refusals and failures.\n"
                "Default: off");
-  app.add_option("TABLE", options.tables, "The tables, converted one after another")
+  app.add_option("TABLE", options.tables, "The tables, reported one after another")
       ->type_name("")
       ->required();
 
@@ -134,6 +153,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     if (!(options.scalingFactor > 0.0f)) {
       throw CLI::ValidationError("--scale", "'" + scale + "' is not above 0");
     }
+    options.jobs = jobCount("--jobs", jobs);
     if (options.output && options.tables.size() > 1) {
       throw CLI::ValidationError("--output", "only one TABLE may be given with --output");
     }

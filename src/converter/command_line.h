@@ -21,6 +21,7 @@ struct CommandLineOptions {
   std::optional<std::string> output;  // "-" for standard output
   bool check = false;
   bool quiet = false;
+  int jobs = 1;  // tables converted at the same time
   std::vector<std::string> tables;
 };
 
@@ -32,6 +33,7 @@ struct ParsedCommandLine {
 };
 
 inline constexpr int UsageErrorStatus = 2;
+inline constexpr int MaxJobs = 64;
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                    std::ostream& err);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "converter/column_file_reader.h"
 #include "converter/command_line.h"
@@ -16,6 +18,7 @@
 #include "converter/dialogue.h"
 #include "converter/refusal.h"
 #include "converter/series_preparation.h"
+#include "converter/table_jobs.h"
 #include "converter/title_count.h"
 #include "textio/io_session.h"
 #include "textio/os_file.h"
@@ -238,6 +241,78 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
   return {TableOutcome::Converted, convertedWords(options, summary, outputName)};
 }
 
+// The report line of a table, unless --quiet leaves it out.
+void writeReport(std::ostream& err, const CommandLineOptions& options, const std::string& table,
+                 const TableReport& report) {
+  if (!options.quiet || report.outcome != TableOutcome::Converted) {
+    err << table << ": " << report.line << '\n';
+  }
+}
+
+// One table after another, "[k/n] NAME" shown while table k converts.
+void convertInTurn(const CommandLineOptions& options, const RowThreads& threads, std::ostream& out,
+                   std::ostream& err, bool showProgress, std::vector<TableReport>& reports) {
+  const std::size_t total = options.tables.size();
+  for (std::size_t k = 0; k < total; ++k) {
+    const std::string& table = options.tables[k];
+    if (showProgress) {
+      err << "[" << k + 1 << "/" << total << "] " << table << std::flush;
+    }
+    reports[k] = convertTable(options, threads, table, out);
+    if (showProgress) err << "\r\x1b[K";
+    writeReport(err, options, table, reports[k]);
+    err.flush();
+  }
+}
+
+// The files of every table, for the order that converting several at once keeps.
+std::vector<TableFiles> filesOfTables(const CommandLineOptions& options) {
+  std::vector<TableFiles> files;
+  files.reserve(options.tables.size());
+  for (const std::string& table : options.tables) {
+    const std::string name = trimBlanks(table);
+    files.push_back({name, options.check ? std::string() : name + "_dec"});
+  }
+  return files;
+}
+
+// Up to --jobs tables at once, each on a thread of its own with its rows read on that one
+// thread, unless RINGFOLD_THREADS says otherwise. A table's report line is written once it and
+// every table before it have finished, so that the lines come in table order; "[d/n] NAME"
+// shows how many have finished and which one finished last. False, with nothing done, when no
+// thread could be started.
+bool convertAtOnce(const CommandLineOptions& options, const RowThreads& threads, std::ostream& out,
+                   std::ostream& err, bool showProgress, std::vector<TableReport>& reports) {
+  const RowThreads rowThreads = threads.count == 0 ? RowThreads::one() : threads;
+  const std::size_t total = options.tables.size();
+  std::size_t written = 0;
+  bool progressShown = false;
+  return runTableJobs(
+      tableWaits(filesOfTables(options)), options.jobs,
+      [&](std::size_t k) {
+        try {
+          reports[k] = convertTable(options, rowThreads, options.tables[k], out);
+        } catch (const std::bad_alloc&) {
+          reports[k] = {TableOutcome::Failed, failureWords(conditions::bufferAllocationFailed())};
+        }
+      },
+      [&](const BatchProgress& progress) {
+        if (progressShown) err << "\r\x1b[K";
+        progressShown = false;
+        for (; written < progress.inOrder; ++written) {
+          writeReport(err, options, options.tables[written], reports[written]);
+        }
+        if (showProgress && written < total) {
+          err << "[" << progress.finished << "/" << total << "]";
+          if (progress.finished > 0) err << " " << options.tables[progress.lastFinished];
+          progressShown = true;
+        }
+        err.flush();
+      });
+}
+
+static_assert(MaxJobs <= os::MaxStagedFiles, "each table converted at once has a staged file");
+
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -247,28 +322,21 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   const CommandLineOptions& options = *parsed.options;
   os::installInterruptCleanup();
 
-  const bool showProgress =
-      options.tables.size() > 1 && !options.quiet && os::errorStreamIsTerminal();
-  bool refused = false;
-  bool failed = false;
   const std::size_t total = options.tables.size();
-  for (std::size_t k = 0; k < total; ++k) {
-    const std::string& table = options.tables[k];
-    if (showProgress) {
-      err << "[" << k + 1 << "/" << total << "] " << table << std::flush;
-    }
-    const TableReport report = convertTable(options, threads, table, out);
-    if (showProgress) err << "\r\x1b[K";
-    refused = refused || report.outcome == TableOutcome::Refused;
-    failed = failed || report.outcome == TableOutcome::Failed;
-    if (!options.quiet || report.outcome != TableOutcome::Converted) {
-      err << table << ": " << report.line << '\n';
-    }
-    err.flush();
+  const bool showProgress = total > 1 && !options.quiet && os::errorStreamIsTerminal();
+  std::vector<TableReport> reports(total);
+  // --output takes one table only: its records on standard output never meet another's.
+  if (options.jobs <= 1 || total <= 1 ||
+      !convertAtOnce(options, threads, out, err, showProgress, reports)) {
+    convertInTurn(options, threads, out, err, showProgress, reports);
   }
   out.flush();
-  if (refused) return 1;
-  return failed ? -1 : 0;
+  const auto outcome = [&](TableOutcome wanted) {
+    return std::any_of(reports.begin(), reports.end(),
+                       [&](const TableReport& report) { return report.outcome == wanted; });
+  };
+  if (outcome(TableOutcome::Refused)) return 1;
+  return outcome(TableOutcome::Failed) ? -1 : 0;
 }
 
 }  // namespace ringfold

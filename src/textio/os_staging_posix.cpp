@@ -3,29 +3,38 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "textio/os_staging.h"
+#include "textio/staged_names.h"
 
 namespace ringfold::os {
 
 namespace {
 
-// The file that an interruption removes. The handler reads it only while `removeArmed` is set,
-// and the name is changed only while it is clear, so the handler never sees half a name.
-std::array<char, 4096> removeOnInterrupt{};
-volatile std::sig_atomic_t removeArmed = 0;
+// The files that an interruption removes, one slot for each staged file of the moment.
+StagedNames<char, 4096, MaxStagedFiles> stagedNames;
 
 constexpr std::array<int, 4> InterruptSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// Only async-signal-safe calls: unlink, then the signal again with its default action (the
-// handler was reset on entry), which ends the process as if no handler had been installed.
+// Only async-signal-safe calls: unlink, then the signal again with its default action, which
+// ends the process as if no handler had been installed. The signal is held on this thread while
+// the handler runs, so it ends the process as soon as the handler returns. A second interruption
+// on another thread meanwhile waits for the removal and returns to let the first end the process.
 extern "C" void removeAndEnd(int signalNumber) {
-  if (removeArmed != 0) ::unlink(removeOnInterrupt.data());
-  ::raise(signalNumber);
+  const int savedErrno = errno;
+  if (stagedNames.endAndRemoveAll([](const char* name) { ::unlink(name); })) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signalNumber, &standard, nullptr);
+    ::raise(signalNumber);
+  }
+  errno = savedErrno;
 }
 
 std::string directoryOf(const std::string& name) {
@@ -39,26 +48,17 @@ int closeKeepingError(int fd, int error) {
   return error;
 }
 
-void setRemoveOnInterrupt(const std::string& name) {
-  removeArmed = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (name.empty() || name.size() >= removeOnInterrupt.size()) return;
-  std::memcpy(removeOnInterrupt.data(), name.c_str(), name.size() + 1);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  removeArmed = 1;
-}
-
-// Holds the interruptions back while it lives, so that a step and the change of the file an
-// interruption removes happen together.
+// Holds the interruptions back on this thread while it lives, so that a step that changes the
+// staged files is never divided by an interruption handled on this thread.
 class InterruptionsHeld {
  public:
   InterruptionsHeld() {
     sigset_t held;
     sigemptyset(&held);
     for (int signalNumber : InterruptSignals) sigaddset(&held, signalNumber);
-    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
   }
-  ~InterruptionsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  ~InterruptionsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
   InterruptionsHeld(const InterruptionsHeld&) = delete;
   InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
 
@@ -72,12 +72,28 @@ bool meansAlreadyExists(int code) {
   return code == EEXIST;
 }
 
-int createStaged(const std::string& name) {
+int createStaged(const std::string& name, int& slot) {
+  slot = -1;
+  if (name.size() >= decltype(stagedNames)::Capacity) return ENAMETOOLONG;
   const InterruptionsHeld held;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  setRemoveOnInterrupt(name);
-  return closeKeepingError(fd, 0);
+  int fd = -1;
+  int error = EINTR;
+  stagedNames.inStep([&] {
+    const int taken = stagedNames.arm(name);
+    if (taken < 0) {
+      error = EMFILE;
+      return;
+    }
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = errno;
+      stagedNames.disarm(taken);
+      return;
+    }
+    slot = taken;
+    error = 0;
+  });
+  return fd < 0 ? error : closeKeepingError(fd, 0);
 }
 
 int syncToStorage(const std::string& name) {
@@ -87,15 +103,19 @@ int syncToStorage(const std::string& name) {
   return closeKeepingError(fd, error);
 }
 
-int replaceFile(const std::string& staged, const std::string& finalName) {
+int replaceFile(const std::string& staged, const std::string& finalName, int slot) {
   struct stat existing {};
   if (::stat(finalName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     if (::chmod(staged.c_str(), existing.st_mode & 07777) != 0) return errno;
   }
   {
     const InterruptionsHeld held;
-    if (::rename(staged.c_str(), finalName.c_str()) != 0) return errno;
-    setRemoveOnInterrupt({});
+    int error = EINTR;
+    stagedNames.inStep([&] {
+      error = ::rename(staged.c_str(), finalName.c_str()) == 0 ? 0 : errno;
+      if (error == 0) stagedNames.disarm(slot);
+    });
+    if (error != 0) return error;
   }
   // The new entry survives a power cut only once its directory is written through too; a
   // directory that cannot be opened for it leaves the rename done all the same.
@@ -106,10 +126,13 @@ int replaceFile(const std::string& staged, const std::string& finalName) {
   return 0;
 }
 
-int removeStaged(const std::string& name) {
+int removeStaged(const std::string& name, int slot) {
   const InterruptionsHeld held;
-  const int error = ::unlink(name.c_str()) == 0 ? 0 : errno;
-  setRemoveOnInterrupt({});
+  int error = EINTR;
+  stagedNames.inStep([&] {
+    error = ::unlink(name.c_str()) == 0 ? 0 : errno;
+    stagedNames.disarm(slot);
+  });
   return error;
 }
 
@@ -127,7 +150,7 @@ void installInterruptCleanup() {
   action.sa_handler = removeAndEnd;
   sigemptyset(&action.sa_mask);
   for (int signalNumber : InterruptSignals) sigaddset(&action.sa_mask, signalNumber);
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = 0;
   for (int signalNumber : InterruptSignals) {
     struct sigaction previous {};
     // A signal that the caller ignores (nohup, a shell's background job) stays ignored.
@@ -136,6 +159,20 @@ void installInterruptCleanup() {
     }
     ::sigaction(signalNumber, &action, nullptr);
   }
+}
+
+FilePlace placeOf(const std::string& name) {
+  FilePlace place;
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0) {
+    place.identity = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  if (error || name.empty()) return place;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+  if (!error) place.path = resolved.lexically_normal().string();
+  return place;
 }
 
 bool errorStreamIsTerminal() {

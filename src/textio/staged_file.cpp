@@ -17,7 +17,7 @@ int StagedFile::create(const std::string& finalName) {
   int error = 0;
   for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
     std::string name = stem + std::to_string(attempt);
-    error = os::createStaged(name);
+    error = os::createStaged(name, slot_);
     if (error == 0) {
       finalName_ = finalName;
       stagedName_ = std::move(name);
@@ -30,19 +30,21 @@ int StagedFile::create(const std::string& finalName) {
 
 int StagedFile::commit() {
   int error = os::syncToStorage(stagedName_);
-  if (error == 0) error = os::replaceFile(stagedName_, finalName_);
+  if (error == 0) error = os::replaceFile(stagedName_, finalName_, slot_);
   if (error != 0) {
     discard();
     return error;
   }
   stagedName_.clear();
+  slot_ = -1;
   return 0;
 }
 
 void StagedFile::discard() {
   if (stagedName_.empty()) return;
-  os::removeStaged(stagedName_);
+  os::removeStaged(stagedName_, slot_);
   stagedName_.clear();
+  slot_ = -1;
 }
 
 }  // namespace ringfold

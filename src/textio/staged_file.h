@@ -6,7 +6,8 @@ namespace ringfold {
 
 // A file written beside its final name and put in its place only when it is complete: until
 // then the final name keeps what it held (or stays absent), and an interruption of the process
-// removes the staged file.
+// removes the staged file. Several staged files may be written at once, each on a thread of its
+// own (at most os::MaxStagedFiles at a time).
 class StagedFile {
  public:
   StagedFile() = default;
@@ -28,6 +29,7 @@ class StagedFile {
  private:
   std::string finalName_;
   std::string stagedName_;
+  int slot_ = -1;  // its place among the files that an interruption removes
 };
 
 }  // namespace ringfold

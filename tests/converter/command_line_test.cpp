@@ -36,7 +36,8 @@ std::string describe(const CommandLineOptions& o) {
        << " columns=" << (o.columnCount ? std::to_string(*o.columnCount) : "counted")
        << " scale=" << o.scalingFactor << (o.shift ? " shift" : "")
        << (o.output ? " output=" + *o.output : "") << (o.check ? " check" : "")
-       << (o.quiet ? " quiet" : "") << " tables=";
+       << (o.quiet ? " quiet" : "") << (o.jobs != 1 ? " jobs=" + std::to_string(o.jobs) : "")
+       << " tables=";
   for (const std::string& table : o.tables) text << "[" << table << "]";
   return text.str();
 }
@@ -93,7 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "increment pad=-99.9990005 columns=counted scale=1 output=out dec tables=[a]"},
         GoodCase{{"--check", "a", "b", "my table.txt"},
                  "increment pad=-99.9990005 columns=counted scale=1 check "
-                 "tables=[a][b][my table.txt]"}));
+                 "tables=[a][b][my table.txt]"},
+        GoodCase{{"-j", "1", "a", "b"},
+                 "increment pad=-99.9990005 columns=counted scale=1 tables=[a][b]"},
+        GoodCase{{"-j8", "a", "b"},
+                 "increment pad=-99.9990005 columns=counted scale=1 jobs=8 tables=[a][b]"},
+        GoodCase{{"--jobs=64", "--check", "a"},
+                 "increment pad=-99.9990005 columns=counted scale=1 check jobs=64 tables=[a]"},
+        GoodCase{{"--jobs", " 3 ", "-o", "-", "a"},
+                 "increment pad=-99.9990005 columns=counted scale=1 output=- jobs=3 tables=[a]"},
+        GoodCase{{"-j", "02", "a"},
+                 "increment pad=-99.9990005 columns=counted scale=1 jobs=2 tables=[a]"}));
 
 struct BadCase {
   std::vector<std::string> args;
@@ -129,7 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"-s", "1e-50", "a"}, "--scale"}, BadCase{{"-s", "two", "a"}, "--scale"},
         BadCase{{"-o", "x", "a", "b"}, "--output"},
         BadCase{{"--check", "-o", "x", "a"}, "--output"}, BadCase{{"--bogus", "a"}, "--bogus"},
-        BadCase{{"-q"}, "TABLE"}, BadCase{{"a", "-c"}, "--columns"}));
+        BadCase{{"-q"}, "TABLE"}, BadCase{{"a", "-c"}, "--columns"},
+        BadCase{{"-j", "0", "a"}, "--jobs: '0' is not a whole number from 1 to 64"},
+        BadCase{{"-j", "65", "a"}, "--jobs"}, BadCase{{"-j", "-2", "a"}, "--jobs"},
+        BadCase{{"-j", "+2", "a"}, "--jobs"}, BadCase{{"-j", "2.0", "a"}, "--jobs"},
+        BadCase{{"-j", "two", "a"}, "--jobs"}, BadCase{{"-j", "", "a"}, "--jobs"},
+        BadCase{{"-j", "1 2", "a"}, "--jobs"}, BadCase{{"-j", "4294967298", "a"}, "--jobs"},
+        BadCase{{"a", "--jobs"}, "--jobs"}));
 
 TEST(CommandLine, HelpListsEveryOptionWithItsDefault) {
   std::string out;
@@ -142,8 +159,8 @@ TEST(CommandLine, HelpListsEveryOptionWithItsDefault) {
        {"Usage: ringfold [OPTIONS] TABLE...\n", "-f,--format rwl|crn", "Default: rwl",
         "-p,--pad VALUE", "Default: -99.999", "-c,--columns N", "Default: the titles on the title",
         "-s,--scale F", "above 1). Default: 1", "--shift ", "-o,--output FILE",
-        "Default: TABLE_dec beside the table", "--check ", "-q,--quiet", "--version",
-        "-h,--help"}) {
+        "Default: TABLE_dec beside the table", "--check ", "-j,--jobs N",
+        "status stay those of one at a time", "-q,--quiet", "--version", "-h,--help"}) {
     EXPECT_NE(out.find(shown), std::string::npos) << shown;
   }
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n') > 20, true);

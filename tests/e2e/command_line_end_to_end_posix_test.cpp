@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -427,6 +428,26 @@ std::string readTerminal(int master) {
   }
 }
 
+// What ringfold with `args` in `directory` writes on the terminal of its standard error, and
+// its exit status.
+std::pair<std::string, int> runOnATerminal(const fs::path& directory,
+                                           const std::vector<std::string>& args) {
+  int master = -1;
+  int terminal = -1;
+  if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  termios raw{};
+  tcgetattr(terminal, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(terminal, TCSANOW, &raw);
+  const pid_t pid = startRingfoldWithErrorsOn(directory, args, terminal);
+  close(terminal);
+  std::string shown = readTerminal(master);
+  close(master);
+  return {std::move(shown), waitForEnd(pid)};
+}
+
 // With more than one table and standard error on a terminal, "[k/n] NAME" shows while a table
 // converts and is wiped before its report line. The terminal passes the bytes unchanged.
 TEST(CommandLine, ShowsProgressOnATerminalForSeveralTables) {
@@ -439,21 +460,48 @@ TEST(CommandLine, ShowsProgressOnATerminalForSeveralTables) {
        "[2/2] c.txt\r\x1b[Kc.txt: 1 series, 2001-2003 -> c.txt_dec\n"},
       {{"a.txt"}, "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"},
       {{"-q", "a.txt", "c.txt"}, ""},
+      {{"-q", "-j", "2", "a.txt", "c.txt"}, ""},
+      {{"-j", "2", "a.txt"}, "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"},
   };
   for (const auto& [args, shown] : cases) {
-    int master = -1;
-    int terminal = -1;
-    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    termios raw{};
-    tcgetattr(terminal, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(terminal, TCSANOW, &raw);
-    const pid_t pid = startRingfoldWithErrorsOn(work.path(), args, terminal);
-    close(terminal);
-    EXPECT_EQ(readTerminal(master), shown) << args.front();
-    close(master);
-    EXPECT_EQ(waitForEnd(pid), 0);
+    const auto [bytes, status] = runOnATerminal(work.path(), args);
+    EXPECT_EQ(bytes, shown) << args.front();
+    EXPECT_EQ(status, 0);
   }
+}
+
+// With jobs, "[d/n] NAME" tells how many tables have finished and which finished last; it
+// starts as "[0/n]", and is wiped before the report lines, which come in table order. Which
+// table finishes first is up to the threads, so the progress lines are checked by their form
+// and their counts, and the report lines whole.
+TEST(CommandLine, ShowsTheTablesFinishedOnATerminalWithJobs) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  work.write("b.txt", GapTable);
+  work.write("c.txt", ShortTable);
+  const auto [bytes, status] = runOnATerminal(work.path(), {"-j", "2", "a.txt", "b.txt", "c.txt"});
+  EXPECT_EQ(status, 1);
+  ASSERT_TRUE(bytes.starts_with("[0/3]\r\x1b[K")) << bytes;
+  std::string reports;
+  std::size_t lastCount = 0;
+  const std::regex progress(R"(\[([0-3])/3\]( (a|b|c)\.txt)?\r\x1b\[K)");
+  std::size_t at = 0;
+  for (std::smatch found; std::regex_search(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                            bytes.end(), found, progress);) {
+    const std::size_t start = at + static_cast<std::size_t>(found.position(0));
+    reports += bytes.substr(at, start - at);
+    const std::size_t count = static_cast<std::size_t>(std::stoi(found[1].str()));
+    EXPECT_TRUE(count == 0 ? !found[2].matched : found[2].matched) << bytes;
+    EXPECT_GE(count, lastCount) << bytes;
+    EXPECT_LT(count, 3u) << bytes;
+    lastCount = count;
+    at = start + static_cast<std::size_t>(found.length(0));
+  }
+  reports += bytes.substr(at);
+  EXPECT_EQ(reports,
+            "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
+            "b.txt: years of column A do not step by one\n"
+            "c.txt: 1 series, 2001-2003 -> c.txt_dec\n");
 }
 
 // A table of 300 columns and 8000 rows gives about 17 MB of records: long enough to be
@@ -468,15 +516,6 @@ std::string largeTable() {
     table += '\n';
   }
   return table;
-}
-
-std::vector<std::string> namesIn(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Interrupted while its decadal file is written, a run leaves the old decadal file as it was and
@@ -517,6 +556,151 @@ TEST(CommandLine, AnInterruptedRunLeavesTheOldFileAndNoStagedFile) {
     EXPECT_TRUE(interrupted) << "signal " << signalNumber << " never came while writing";
   }
   EXPECT_EQ(work.read("big.txt"), table);
+}
+
+// A batch with every kind of end, given with one job and with several: the same report lines
+// in table order, the same exit status, the same files. The decadal file of one table is
+// another table of the batch, and one table is named twice, so that converting at once must
+// keep their order.
+TEST(CommandLine, JobsGiveTheReportsAndFilesOfOneTableAtATime) {
+  const std::vector<std::string> tables{"a.txt", "b.txt",     "missing.txt", "c.txt",
+                                        "d.txt", "a.txt_dec", "./c.txt"};
+  struct Batch {
+    std::vector<std::string> options;
+    int status;
+    std::string err;
+    std::map<std::string, std::string> files;
+  };
+  const std::map<std::string, std::string> before{{"a.txt", SiteTable},
+                                                  {"b.txt", GapTable},
+                                                  {"b.txt_dec", OldDecadalFile},
+                                                  {"c.txt", ShortTable},
+                                                  {"d.txt", ShortTable}};
+  std::map<std::string, std::string> converted = before;
+  converted["a.txt_dec"] = SiteRecords;
+  converted["c.txt_dec"] = ShortRecords;
+  // d.txt_dec is a directory, which no file is renamed over. a.txt_dec, once written, holds
+  // five words on its first line and "Tur" where the second line's year belongs.
+  const std::vector<Batch> batches{
+      {{},
+       1,
+       "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
+       "b.txt: years of column A do not step by one\n"
+       "missing.txt: file not found\n"
+       "c.txt: 1 series, 2001-2003 -> c.txt_dec\n"
+       "d.txt: d.txt_dec: access denied\n"
+       "a.txt_dec: line 2, column 1 is not a number\n"
+       "./c.txt: 1 series, 2001-2003 -> ./c.txt_dec\n",
+       converted},
+      {{"-q"},
+       1,
+       "b.txt: years of column A do not step by one\n"
+       "missing.txt: file not found\n"
+       "d.txt: d.txt_dec: access denied\n"
+       "a.txt_dec: line 2, column 1 is not a number\n",
+       converted},
+      // Checked only: a.txt_dec is not there to be read.
+      {{"--check"},
+       1,
+       "a.txt: 3 series, 1967-1971, checked\n"
+       "b.txt: years of column A do not step by one\n"
+       "missing.txt: file not found\n"
+       "c.txt: 1 series, 2001-2003, checked\n"
+       "d.txt: 1 series, 2001-2003, checked\n"
+       "a.txt_dec: file not found\n"
+       "./c.txt: 1 series, 2001-2003, checked\n",
+       before},
+  };
+  for (const Batch& batch : batches) {
+    for (const char* jobs : {"1", "3", "8"}) {
+      WorkDirectory work;
+      for (const auto& [name, bytes] : before) work.write(name, bytes);
+      fs::create_directory(work.path() / "d.txt_dec");
+      std::vector<std::string> args = batch.options;
+      args.insert(args.end(), {"-j", jobs});
+      args.insert(args.end(), tables.begin(), tables.end());
+      const ProgramRun run = runRingfold(work.path(), args);
+      const std::string label = "-j " + std::string(jobs) + " " +
+                                (batch.options.empty() ? std::string() : batch.options.front());
+      EXPECT_EQ(run.status, batch.status) << label;
+      EXPECT_EQ(run.out, "") << label;
+      EXPECT_EQ(run.err, batch.err) << label;
+      EXPECT_EQ(work.files(), batch.files) << label;
+      EXPECT_EQ(namesIn(work.path() / "d.txt_dec"), std::vector<std::string>{}) << label;
+    }
+  }
+}
+
+// The decadal records of largeTable(): for each column, 800 records of ten values from 1000 on,
+// then the stop value in a record of its own for 9000.
+std::string largeTableRecords() {
+  std::string records;
+  for (int j = 1; j < 300; ++j) {
+    std::string identifier(1, 'C');
+    identifier += std::to_string(j);
+    identifier.resize(8, ' ');
+    for (int decade = 1000; decade < 9000; decade += 10) {
+      records += identifier + std::to_string(decade);
+      for (int k = 0; k < 10; ++k) records += "  1234";
+      records += "\r\n";
+    }
+    records += identifier + "9000 -9999\r\n";
+  }
+  return records;
+}
+
+// A termination request while several tables are written at once: no staged file is left, and
+// each decadal file holds its old bytes or the whole new file. The request is sent once at
+// least three staged files have grown; a run that ends before that is tried again.
+TEST(CommandLine, AnInterruptedRunWithJobsLeavesWholeFilesAndNoStagedFile) {
+  WorkDirectory work;
+  const WorkDirectory streams;
+  const std::string table = largeTable();
+  const std::string records = largeTableRecords();
+  const std::vector<std::string> tables{"t1.txt", "t2.txt", "t3.txt", "t4.txt"};
+  std::vector<std::string> expectedNames;
+  for (const std::string& name : tables) {
+    work.write(name, table);
+    expectedNames.push_back(name);
+    expectedNames.push_back(name + "_dec");
+  }
+  std::sort(expectedNames.begin(), expectedNames.end());
+  std::vector<std::string> args{"-j", "4"};
+  args.insert(args.end(), tables.begin(), tables.end());
+  bool interrupted = false;
+  for (int attempt = 0; attempt < 10 && !interrupted; ++attempt) {
+    for (const std::string& name : tables) work.write(name + "_dec", OldDecadalFile);
+    const pid_t pid =
+        startRingfold(work.path(), args, streams.path() / "out", streams.path() / "err");
+    const std::string stagedPart = "_dec.ringfold-" + std::to_string(pid) + "-";
+    bool sent = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!sent && std::chrono::steady_clock::now() < deadline) {
+      int growing = 0;
+      for (const std::string& name : namesIn(work.path())) {
+        std::error_code error;
+        if (name.find(stagedPart) != std::string::npos &&
+            fs::file_size(work.path() / name, error) > 0) {
+          ++growing;
+        }
+      }
+      if (growing >= 3) {
+        kill(pid, SIGTERM);
+        sent = true;
+      }
+      if (waitpid(pid, nullptr, WNOHANG) != 0) break;
+    }
+    const int status = sent ? waitForEnd(pid) : 0;
+    EXPECT_EQ(namesIn(work.path()), expectedNames);
+    for (const std::string& name : tables) {
+      const std::string written = work.read(name + "_dec");
+      EXPECT_TRUE(written == OldDecadalFile || written == records)
+          << name << "_dec: " << written.size() << " bytes";
+    }
+    interrupted = sent && status == 1000 + SIGTERM;
+  }
+  EXPECT_TRUE(interrupted) << "the request never came while three files were written";
+  for (const std::string& name : tables) EXPECT_TRUE(work.read(name) == table) << name;
 }
 
 // The answers of an end-to-end case, read as the dialogue reads them.

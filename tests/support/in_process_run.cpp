@@ -1,5 +1,6 @@
 #include "support/in_process_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -18,6 +19,15 @@ ConverterRun runConverterWith(const std::string& answers, const RowThreads& thre
   run.console = consoleOut.str();
   run.errors = errorOut.str();
   return run;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string readFileBytes(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/row_threads.h"
 #include "support/scratch_directory.h"
@@ -24,6 +25,8 @@ ConverterRun runConverterWith(const std::string& answers, const RowThreads& thre
 
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// The names of the entries of `directory`, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& directory);
 
 // round-half-away(value x 1000) of a number written in decimals (optional sign, digits, optional
 // point and digits), computed exactly in integers; no value for any other text.
