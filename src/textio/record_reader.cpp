@@ -144,7 +144,7 @@ void RecordReader::moveToFront(std::size_t capacity) {
 
 void RecordReader::takeBytesReadBeyond(std::size_t capacity) {
   const std::size_t kept = blockEnd_ - blockPos_;
-  const std::uint64_t position = blockOffset_ + blockPos_;
+  const std::uint64_t consumed = position();
   if (kept <= beyondBegin_) {
     // The rest goes into the headroom, and the second block becomes the block.
     std::memcpy(beyond_.get() + beyondBegin_ - kept, block_.get() + blockPos_, kept);
@@ -152,7 +152,7 @@ void RecordReader::takeBytesReadBeyond(std::size_t capacity) {
     std::swap(blockSize_, beyondSize_);
     blockPos_ = beyondBegin_ - kept;
     blockEnd_ = beyondEnd_;
-    blockOffset_ = position - blockPos_;
+    blockOffset_ = consumed - blockPos_;
     beyondBegin_ = beyondEnd_ = 0;
   } else {
     // A rest larger than the headroom: what fits of the bytes read beyond is copied after it.
