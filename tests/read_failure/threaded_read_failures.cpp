@@ -27,12 +27,12 @@ TableRead readFailingAt(const std::string& bytes, std::size_t failAt, const RowT
   return readTable(bytes, 12, threads);
 }
 
-// Failures at every 251st byte of the table, so several in every block of 1000 bytes, and at
-// bytes from the end of the refused row on, in its block of 97 bytes or in the next.
+// Failures at every `step`th byte of the table, and at bytes from the end of the refused row on,
+// in its block of 97 bytes or in the next.
 void expectFailuresReadAsOne(const std::string& bytes, std::size_t refusedFrom,
-                             const std::string& refusal) {
+                             const std::string& refusal, std::size_t step = 251) {
   std::vector<std::size_t> failures;
-  for (std::size_t failAt = 40; failAt < bytes.size(); failAt += 251) failures.push_back(failAt);
+  for (std::size_t failAt = 40; failAt < bytes.size(); failAt += step) failures.push_back(failAt);
   for (const std::size_t after : {0u, 1u, 60u, 97u, 150u}) {
     if (refusedFrom + after < bytes.size()) failures.push_back(refusedFrom + after);
   }
@@ -56,6 +56,23 @@ void expectFailuresReadAsOne(const std::string& bytes, std::size_t refusedFrom,
   }
 }
 
+// The end of line `line` (the title line is line 1) in `bytes`.
+std::size_t endOfLine(const std::string& bytes, int line) {
+  std::size_t end = 0;
+  for (int k = 0; k < line; ++k) end = bytes.find('\n', end) + 1;
+  return end;
+}
+
+// The text as a UTF-16 little-endian file, its mark first.
+std::string utf16(const std::string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
 TEST(ThreadedRowReaderReadFailure, RowsBeforeAFailedReadAreReadAsOnOneThread) {
   const std::string bytes = table(12, 120);
   expectFailuresReadAsOne(bytes, bytes.size(), "");
@@ -66,9 +83,18 @@ TEST(ThreadedRowReaderReadFailure, RowsBeforeAFailedReadAreReadAsOnOneThread) {
 TEST(ThreadedRowReaderReadFailure, ARefusedRowBeforeTheFailureIsRefused) {
   const std::string bytes =
       table(12, 120, [](int i, const std::string& s) { return i == 70 ? s + "x" : s; });
-  std::size_t lineEnd = 0;
-  for (int line = 0; line <= 70; ++line) lineEnd = bytes.find('\n', lineEnd) + 1;
-  expectFailuresReadAsOne(bytes, lineEnd, " *** line 71, column 12 is not a number ***");
+  expectFailuresReadAsOne(bytes, endOfLine(bytes, 71),
+                          " *** line 71, column 12 is not a number ***");
+}
+
+// A file decoded from UTF-16 gives every character before the failure, however it is read in
+// blocks: the refused row lies beyond the first two blocks of the one-thread reader.
+TEST(ThreadedRowReaderReadFailure, ARefusedRowOfAUtf16FileBeforeTheFailureIsRefused) {
+  const std::string text =
+      table(12, 300, [](int i, const std::string& s) { return i == 200 ? s + "x" : s; });
+  const std::string bytes = utf16(text);
+  expectFailuresReadAsOne(bytes, 2 + 2 * endOfLine(text, 201),
+                          " *** line 201, column 12 is not a number ***", 1009);
 }
 
 }  // namespace
