@@ -50,10 +50,10 @@ class RecordReader {
   // Reads up to `capacity` bytes of the source, those that follow the block readAhead filled,
   // into a second block (allocated the first time), leaving the first block untouched: other
   // threads may read what readAhead gave meanwhile. It reads nothing while bytes it read are
-  // still held. The next readAhead or nextLine takes these bytes
-  // before it reads the source again, after what is left of the first block. A failure of the
-  // source here is kept and raised only where those bytes run out and more are needed, as
-  // the reading of lines would have met it; so is one in readAhead after some bytes were read.
+  // still held. The next readAhead or nextLine takes these bytes, after what is left of the
+  // first block, before it reads the source again. A failure of the source here is kept and
+  // raised only where those bytes run out and more are needed, as the reading of lines would
+  // have met it; so is one in readAhead after some bytes were read.
   void readBeyond(std::size_t capacity);
   // True once the source has met its end: what readAhead gave is then all that is left.
   bool sourceEnded() const { return atEnd_; }
