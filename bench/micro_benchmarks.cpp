@@ -1,21 +1,33 @@
 // Micro-benchmarks of the hot pieces of a conversion: cutting and reading one data row, the
-// conversion of one real token, the two decadal record writes and the writing of a whole series.
+// conversion of one real token, the two decadal record writes, the writing of a whole series
+// and the reading of a whole full-size column file, on one thread and on row threads.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "converter/column_file_reader.h"
+#include "converter/column_table.h"
+#include "converter/constants.h"
 #include "converter/row_statistics.h"
+#include "converter/row_threads.h"
+#include "converter/run_settings.h"
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
 #include "textio/free_form_read.h"
+#include "textio/io_session.h"
 #include "textio/output_fields.h"
 #include "textio/record_reader.h"
 #include "textio/record_sink.h"
@@ -250,6 +262,76 @@ void writeSeries(benchmark::State& state) {
   state.SetLabel(std::string(ringfold::writerCode(kind)));
 }
 BENCHMARK(writeSeries)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A full-size column file (the title line, then SeriesLength rows of RowReals columns), written
+// once into the temporary directory and removed at the end of the process.
+class FullSizeColumnFile {
+ public:
+  FullSizeColumnFile()
+      : path_(std::filesystem::temp_directory_path() /
+              ("ringfold_bench_columns_" + std::to_string(::getpid()) + ".txt")) {
+    Lcg random;
+    std::string text = "Year";
+    for (int k = 1; k < RowReals; ++k) {
+      char title[8];
+      std::snprintf(title, sizeof title, "\tS%04d", k);
+      text += title;
+    }
+    text += '\n';
+    for (int year = 1001; year < 1001 + SeriesLength; ++year) {
+      text += std::to_string(year);
+      for (int k = 1; k < RowReals; ++k) {
+        text += '\t';
+        text += cellText(random);
+      }
+      text += '\n';
+    }
+    std::ofstream(path_, std::ios::binary) << text;
+    bytes_ = text.size();
+  }
+  ~FullSizeColumnFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  FullSizeColumnFile(const FullSizeColumnFile&) = delete;
+  FullSizeColumnFile& operator=(const FullSizeColumnFile&) = delete;
+
+  std::string name() const { return path_.string(); }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  std::filesystem::path path_;
+  std::size_t bytes_ = 0;
+};
+
+// The whole column file read into the table; the argument is the row threads (1: one thread).
+// Wall time, since the work is spread over threads.
+void readColumnFile(benchmark::State& state) {
+  static const FullSizeColumnFile file;
+  const auto threads = static_cast<int>(state.range(0));
+  const ringfold::RowThreads rowThreads =
+      threads == 1 ? ringfold::RowThreads::one() : ringfold::RowThreads::forced(threads);
+  const auto table = std::make_unique<ringfold::ColumnTable>();
+  ringfold::RunSettings settings;
+  settings.columnCount = RowReals;
+  settings.padValue = -99.999f;
+  std::istringstream consoleIn;
+  std::ostringstream consoleOut;
+  std::ostringstream errorOut;
+  while (state.KeepRunning()) {
+    ringfold::IoSession io(consoleIn, consoleOut, errorOut);
+    const int status = io.run([&](ringfold::IoSession& session) {
+      session.openForReading(ringfold::ColumnFileUnit, file.name());
+      ringfold::readColumnFile(session, settings, *table, rowThreads);
+    });
+    if (status != 0 || table->rowCount != SeriesLength) {
+      state.SkipWithError("the column file was not read whole");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes()));
+}
+BENCHMARK(readColumnFile)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

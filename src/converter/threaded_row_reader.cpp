@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -88,24 +89,34 @@ void ThreadedRowReader::readSlice(Slice& slice, ColumnTable& table) const {
   slice.stop = p;
 }
 
-// The first slice on this thread, the others on threads of their own; a thread that cannot be
-// started leaves its slice to this one.
-void ThreadedRowReader::readSlices(ColumnTable& table) {
+// Every slice on a thread of its own, while this thread reads the bytes that follow the block;
+// a thread that cannot be started leaves its slice to this one, after that read. The threads
+// are joined before anything goes on, a failure of that read included.
+void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
   workers_.clear();
-  for (std::size_t s = 1; s < slices_.size(); ++s) {
-    if (slices_[s].lines == 0) {
-      readSlice(slices_[s], table);
-      continue;
-    }
+  for (Slice& slice : slices_) {
+    slice.onThisThread = slice.lines == 0;
+    if (slice.onThisThread) continue;
     try {
-      workers_.emplace_back([this, s, &table] { readSlice(slices_[s], table); });
+      workers_.emplace_back([this, &slice, &table] { readSlice(slice, table); });
     } catch (const std::system_error&) {
-      readSlice(slices_[s], table);
+      slice.onThisThread = true;
     }
   }
-  readSlice(slices_[0], table);
+  std::exception_ptr failure;
+  try {
+    lines.readBeyond(blockBytes_);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) {
+    for (Slice& slice : slices_) {
+      if (slice.onThisThread) readSlice(slice, table);
+    }
+  }
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // Takes the slices' rows in file order up to the first line a slice did not take.
@@ -131,7 +142,7 @@ ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnT
   }
   const std::size_t whole = lastFeed + 1;
   cutIntoSlices(block.data(), block.data() + whole, firstRow);
-  readSlices(table);
+  readSlices(table, lines);
   for (const Slice& slice : slices_) {
     if (slice.lines > 0) {
       const int lastTouched = slice.firstRow + std::min(slice.taken, slice.lines - 1);

@@ -14,12 +14,13 @@ namespace ringfold {
 
 // Reads data rows of the column file on several threads, one block of whole lines at a time:
 // the block is cut into one slice of lines per thread, each thread reads its lines of plain
-// cells straight into their rows of the table, and the results are merged in file order. A line
-// that a thread cannot take (one that is not a complete line of plain cells, a blank line
-// included) ends what its thread stores for that pass; the rows before the earliest such line
-// are the pass's rows, and the ordinary reader resumes from that line. So the table and its
-// statistics come out as the one-thread reader leaves them; where it would refuse a line, the
-// ordinary reader meets that line and refuses it.
+// cells straight into their rows of the table while the calling thread reads the bytes that
+// follow the block, and the results are merged in file order. A line that a thread cannot take
+// (one that is not a complete line of plain cells, a blank line included) ends what its thread
+// stores for that pass; the rows before the earliest such line are the pass's rows, and the
+// ordinary reader resumes from that line. So the table and its statistics come out as the
+// one-thread reader leaves them; where it would refuse a line, the ordinary reader meets that
+// line and refuses it.
 class ThreadedRowReader {
  public:
   // Bytes of the column file read ahead for one pass.
@@ -50,11 +51,12 @@ class ThreadedRowReader {
     int taken = 0;               // lines read as rows, from the first on
     const char* stop = nullptr;  // the first line not taken, or `end`
     RowStatistics statistics;    // of the lines taken
+    bool onThisThread = false;   // read by the calling thread, not by a thread of its own
   };
 
   void cutIntoSlices(const char* begin, const char* end, int firstRow);
   void readSlice(Slice& slice, ColumnTable& table) const;
-  void readSlices(ColumnTable& table);
+  void readSlices(ColumnTable& table, RecordReader& lines);
   int mergeInFileOrder(RowStatistics& statistics) const;
 
   int threads_;

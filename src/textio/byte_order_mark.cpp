@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace ringfold {
 
@@ -55,6 +56,7 @@ void ByteOrderMarkSource::detect() {
 }
 
 std::size_t ByteOrderMarkSource::readBlock(char* buffer, std::size_t capacity) {
+  if (keptFailure_) std::rethrow_exception(std::exchange(keptFailure_, nullptr));
   if (encoding_ == Encoding::Unknown) detect();
   if (encoding_ != Encoding::Bytes) return decode(buffer, capacity);
   if (blockPos_ < blockEnd_) {
@@ -71,7 +73,15 @@ std::size_t ByteOrderMarkSource::decode(char* buffer, std::size_t capacity) {
   std::size_t count = 0;
   const bool little = encoding_ == Encoding::Utf16LittleEndian;
   while (count < capacity) {
-    while (blockEnd_ - blockPos_ < 2 && fillRaw()) {
+    try {
+      while (blockEnd_ - blockPos_ < 2 && fillRaw()) {
+      }
+    } catch (...) {
+      // The characters decoded before a failure of the file go out first, as with a file of
+      // bytes; the failure ends the next read.
+      if (count == 0) throw;
+      keptFailure_ = std::current_exception();
+      return count;
     }
     if (blockEnd_ - blockPos_ < 2) {
       // The end: a surrogate left waiting and an odd last byte each stand for one character.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 #include "textio/record_reader.h"
@@ -12,7 +13,8 @@ namespace ringfold {
 // is dropped; a file that starts with a UTF-16 mark (FF FE little-endian, FE FF big-endian) is
 // decoded character by character, each character below 256 giving that byte and any other
 // character (a surrogate pair, a lone surrogate, an odd last byte) giving "?". Any other file is
-// handed on as it is.
+// handed on as it is. Where the file fails partway, every character before the failure is given,
+// however the text is read in blocks.
 class ByteOrderMarkSource final : public ByteSource {
  public:
   explicit ByteOrderMarkSource(ByteSource& raw);
@@ -33,6 +35,7 @@ class ByteOrderMarkSource final : public ByteSource {
   std::size_t blockEnd_ = 0;
   bool rawAtEnd_ = false;
   bool highSurrogatePending_ = false;
+  std::exception_ptr keptFailure_;  // a failure of the file after characters already given
 };
 
 }  // namespace ringfold

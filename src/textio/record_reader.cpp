@@ -2,8 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace ringfold {
+
+namespace {
+
+// Room kept before the bytes read beyond a block, for what is left of the block when they are
+// taken: usually a part of a line, far less than an eighth of a block of many lines. A larger
+// rest is copied instead.
+std::size_t headroomFor(std::size_t capacity) {
+  return std::max<std::size_t>(capacity / 8, 1);
+}
+
+}  // namespace
 
 RecordReader::RecordReader(ByteSource& source, std::size_t blockSize)
     : source_(source),
@@ -60,7 +72,10 @@ void RecordReader::appendExpandingTabs(const char* begin, const char* end) {
 bool RecordReader::nextLine(Form form) {
   lineLength_ = 0;
   for (;;) {
+    // With nothing left of the block, the second block takes its place as it is.
+    if (blockPos_ == blockEnd_ && holdsBytesReadBeyond()) takeBytesReadBeyond(0);
     if (blockPos_ == blockEnd_) {
+      if (keptFailure_) raiseKeptFailure();
       if (!atEnd_) {
         blockOffset_ += blockEnd_;
         blockPos_ = 0;
@@ -105,25 +120,101 @@ bool RecordReader::nextLine(Form form) {
   }
 }
 
-std::string_view RecordReader::readAhead(std::size_t capacity) {
+void RecordReader::raiseKeptFailure() {
+  std::exception_ptr failure = std::exchange(keptFailure_, nullptr);
+  std::rethrow_exception(failure);
+}
+
+void RecordReader::moveToFront(std::size_t capacity) {
   const std::size_t kept = blockEnd_ - blockPos_;
   if (capacity > blockSize_) {
-    std::unique_ptr<char[]> grown(new char[capacity]);
+    // Room for the headroom too, so that either block can take the other's place.
+    const std::size_t size = capacity + headroomFor(capacity);
+    std::unique_ptr<char[]> grown(new char[size]);
     std::memcpy(grown.get(), block_.get() + blockPos_, kept);
     block_ = std::move(grown);
-    blockSize_ = capacity;
+    blockSize_ = size;
   } else {
     std::memmove(block_.get(), block_.get() + blockPos_, kept);
   }
   blockOffset_ += blockPos_;
   blockPos_ = 0;
   blockEnd_ = kept;
-  while (!atEnd_ && blockEnd_ < capacity) {
-    const std::size_t count = source_.readBlock(block_.get() + blockEnd_, capacity - blockEnd_);
-    if (count == 0) atEnd_ = true;
-    blockEnd_ += count;
+}
+
+void RecordReader::takeBytesReadBeyond(std::size_t capacity) {
+  const std::size_t kept = blockEnd_ - blockPos_;
+  const std::uint64_t consumed = position();
+  if (kept <= beyondBegin_) {
+    // The rest goes into the headroom, and the second block becomes the block.
+    std::memcpy(beyond_.get() + beyondBegin_ - kept, block_.get() + blockPos_, kept);
+    std::swap(block_, beyond_);
+    std::swap(blockSize_, beyondSize_);
+    blockPos_ = beyondBegin_ - kept;
+    blockEnd_ = beyondEnd_;
+    blockOffset_ = consumed - blockPos_;
+    beyondBegin_ = beyondEnd_ = 0;
+  } else {
+    // A rest larger than the headroom: what fits of the bytes read beyond is copied after it.
+    moveToFront(capacity);
+    const std::size_t copied = std::min(beyondEnd_ - beyondBegin_, blockSize_ - blockEnd_);
+    std::memcpy(block_.get() + blockEnd_, beyond_.get() + beyondBegin_, copied);
+    blockEnd_ += copied;
+    beyondBegin_ += copied;
   }
-  return {block_.get(), std::min(blockEnd_, capacity)};
+  if (!holdsBytesReadBeyond() && beyondMetEnd_) atEnd_ = true;
+}
+
+std::string_view RecordReader::readAhead(std::size_t capacity) {
+  if (holdsBytesReadBeyond()) takeBytesReadBeyond(capacity);
+  if (blockPos_ + capacity > blockSize_) moveToFront(capacity);
+  // Bytes still read beyond follow those of the block, which then holds `capacity` at least.
+  while (!atEnd_ && !holdsBytesReadBeyond() && blockEnd_ - blockPos_ < capacity) {
+    if (keptFailure_) {
+      if (blockEnd_ > blockPos_) break;
+      raiseKeptFailure();
+    }
+    try {
+      const std::size_t count =
+          source_.readBlock(block_.get() + blockEnd_, blockPos_ + capacity - blockEnd_);
+      if (count == 0) atEnd_ = true;
+      blockEnd_ += count;
+    } catch (...) {
+      // The bytes read before the failure come first, as the reading of lines would take them.
+      if (blockEnd_ == blockPos_) throw;
+      keptFailure_ = std::current_exception();
+    }
+  }
+  return {block_.get() + blockPos_, std::min(blockEnd_ - blockPos_, capacity)};
+}
+
+void RecordReader::readBeyond(std::size_t capacity) {
+  if (atEnd_ || keptFailure_ || holdsBytesReadBeyond() || capacity == 0) return;
+  const std::size_t headroom = headroomFor(capacity);
+  if (beyondSize_ < headroom + capacity) {
+    beyond_.reset(new char[headroom + capacity]);
+    beyondSize_ = headroom + capacity;
+  }
+  beyondBegin_ = beyondEnd_ = headroom;
+  while (beyondEnd_ - beyondBegin_ < capacity) {
+    std::size_t count = 0;
+    try {
+      count = source_.readBlock(beyond_.get() + beyondEnd_, headroom + capacity - beyondEnd_);
+    } catch (...) {
+      keptFailure_ = std::current_exception();
+      return;
+    }
+    if (count == 0) {
+      // With nothing read beyond, what the block holds is all that is left.
+      if (holdsBytesReadBeyond()) {
+        beyondMetEnd_ = true;
+      } else {
+        atEnd_ = true;
+      }
+      return;
+    }
+    beyondEnd_ += count;
+  }
 }
 
 void RecordReader::passOver(std::size_t bytes, std::int64_t lines) {

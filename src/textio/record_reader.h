@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string_view>
 
@@ -40,12 +41,20 @@ class RecordReader {
   std::int64_t lineNumber() const { return lineNumber_; }
 
   // Bulk reading of whole lines, for a reader that cuts lines itself. readAhead makes the next
-  // `capacity` bytes of the source (fewer only at its end) lie unconsumed in one block, which
-  // grows to `capacity` the first time, and gives them; the current line is no longer valid.
-  // passOver then consumes the first `bytes` of them, which hold `lines` whole lines ended by
-  // line feeds, as nextLine would have; the next nextLine starts after them.
+  // `capacity` bytes of the source (fewer only at its end, or before a failure of the source)
+  // lie unconsumed in one block, which grows the first time, and gives them; the current line is
+  // no longer valid. passOver then consumes the first `bytes` of them, which hold `lines` whole
+  // lines ended by line feeds, as nextLine would have; the next nextLine starts after them.
   std::string_view readAhead(std::size_t capacity);
   void passOver(std::size_t bytes, std::int64_t lines);
+  // Reads up to `capacity` bytes of the source, those that follow the block readAhead filled,
+  // into a second block (allocated the first time), leaving the first block untouched: other
+  // threads may read what readAhead gave meanwhile. It reads nothing while bytes it read are
+  // still held. The next readAhead or nextLine takes these bytes, after what is left of the
+  // first block, before it reads the source again. A failure of the source here is kept and
+  // raised only where those bytes run out and more are needed, as the reading of lines would
+  // have met it; so is one in readAhead after some bytes were read.
+  void readBeyond(std::size_t capacity);
   // True once the source has met its end: what readAhead gave is then all that is left.
   bool sourceEnded() const { return atEnd_; }
   // The bytes of the source consumed so far.
@@ -56,14 +65,34 @@ class RecordReader {
   void appendExpandingTabs(const char* begin, const char* end);
   void appendKeepingTabs(const char* begin, const char* end);
   void reserveLine(std::size_t needed);
+  // The bytes of the block from blockPos_ on, followed by the bytes read beyond them, come to
+  // lie together in the block; with more than `capacity` bytes read beyond, only what fits.
+  void takeBytesReadBeyond(std::size_t capacity);
+  // Moves the unconsumed bytes to the block's start, growing it to hold `capacity` bytes.
+  void moveToFront(std::size_t capacity);
+  bool holdsBytesReadBeyond() const { return beyondEnd_ > beyondBegin_; }
+  // A failure kept from an earlier read of the source, raised now.
+  [[noreturn]] void raiseKeptFailure();
 
   ByteSource& source_;
   std::size_t blockSize_;
   std::unique_ptr<char[]> block_;
   std::size_t blockPos_ = 0;
   std::size_t blockEnd_ = 0;
-  std::uint64_t blockOffset_ = 0;  // the position in the source of the block's first byte
+  // The position in the source of the block's first byte, modulo 2^64: a block that took the
+  // second one's place starts with headroom, which may stand before the source's first byte.
+  std::uint64_t blockOffset_ = 0;
   bool atEnd_ = false;
+  // The second block: bytes of the source that follow the first block's lie in
+  // [beyondBegin_, beyondEnd_), with room before them for what is left of the first block.
+  std::unique_ptr<char[]> beyond_;
+  std::size_t beyondSize_ = 0;
+  std::size_t beyondBegin_ = 0;
+  std::size_t beyondEnd_ = 0;
+  bool beyondMetEnd_ = false;  // the source ended right after the bytes read beyond
+  // A failure of the source that follows every byte held (both blocks), raised when more bytes
+  // are needed.
+  std::exception_ptr keptFailure_;
   std::unique_ptr<char[]> line_;
   std::size_t lineCapacity_ = 0;
   std::size_t lineLength_ = 0;

@@ -9,12 +9,18 @@
 namespace ringfold {
 namespace {
 
-// Raw bytes served at most `step` at a time, as a file may deliver them.
+struct ReadFailed {};
+
+// Raw bytes served at most `step` at a time, as a file may deliver them; a read at byte `failAt`
+// fails with ReadFailed.
 class SteppedSource final : public ByteSource {
  public:
-  SteppedSource(std::string bytes, std::size_t step) : bytes_(std::move(bytes)), step_(step) {}
+  SteppedSource(std::string bytes, std::size_t step, std::size_t failAt = std::string::npos)
+      : bytes_(std::move(bytes)), step_(step), failAt_(failAt) {}
   std::size_t readBlock(char* buffer, std::size_t capacity) override {
-    const std::size_t count = std::min({capacity, step_, bytes_.size() - position_});
+    if (position_ == failAt_) throw ReadFailed{};
+    const std::size_t count =
+        std::min({capacity, step_, std::min(bytes_.size(), failAt_) - position_});
     std::memcpy(buffer, bytes_.data() + position_, count);
     position_ += count;
     return count;
@@ -23,6 +29,7 @@ class SteppedSource final : public ByteSource {
  private:
   std::string bytes_;
   std::size_t step_;
+  std::size_t failAt_;
   std::size_t position_ = 0;
 };
 
@@ -83,6 +90,29 @@ TEST(ByteOrderMarkSource, DecodesFilesLargerThanItsBlock) {
   }
   EXPECT_EQ(textOf(raw, 8192, 8192), plain);
   EXPECT_EQ(textOf(raw, 7, 8192), plain);
+}
+
+// A file that fails after `failAt` raw bytes (served 3 at a time): the characters
+// before the failure come out, whatever the size of the reads, and the next read fails.
+TEST(ByteOrderMarkSource, GivesTheCharactersBeforeAFailureOfTheFile) {
+  using namespace std::string_literals;
+  const std::string raw = "\xFF\xFEY\0e\0a\0r\0\n\0"s;
+  for (const std::size_t failAt :
+       {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{12}}) {
+    for (const std::size_t capacity : {std::size_t{1}, std::size_t{4}, std::size_t{8192}}) {
+      SteppedSource source(raw, 3, failAt);
+      ByteOrderMarkSource text(source);
+      std::string out;
+      std::string block(capacity, '\0');
+      EXPECT_THROW(
+          {
+            for (;;) out.append(block.data(), text.readBlock(block.data(), block.size()));
+          },
+          ReadFailed);
+      EXPECT_EQ(out, std::string("Year\n").substr(0, (failAt - 2) / 2))
+          << "failure at " << failAt << ", capacity " << capacity;
+    }
+  }
 }
 
 }  // namespace
