@@ -36,6 +36,7 @@ ThreadedRowReader::ThreadedRowReader(int threads, int columnCount, float pad,
                                      std::size_t blockBytes)
     : threads_(std::max(threads, 1)),
       blockBytes_(blockBytes == 0 ? BlockBytes : blockBytes),
+      passBytes_(std::min(blockBytes_, FirstPassBytes)),
       columnCount_(std::clamp(columnCount, 1, MaxColumns)),
       pad_(pad),
       slices_(static_cast<std::size_t>(threads_)) {
@@ -105,7 +106,7 @@ void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
   }
   std::exception_ptr failure;
   try {
-    lines.readBeyond(blockBytes_);
+    lines.readBeyond(passBytes_);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -133,7 +134,8 @@ int ThreadedRowReader::mergeInFileOrder(RowStatistics& statistics) const {
 ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnTable& table,
                                                     int firstRow, RowStatistics& statistics) {
   const std::uint64_t start = lines.position();
-  const std::string_view block = lines.readAhead(blockBytes_);
+  const std::string_view block = lines.readAhead(passBytes_);
+  passBytes_ = std::min(blockBytes_, 2 * passBytes_);
   const bool ended = lines.sourceEnded();
   const std::size_t lastFeed = block.rfind('\n');
   if (lastFeed == std::string_view::npos) {

@@ -25,6 +25,10 @@ class ThreadedRowReader {
  public:
   // Bytes of the column file read ahead for one pass.
   static constexpr std::size_t BlockBytes = std::size_t{4} << 20;
+  // Bytes of the first pass: a small one, so that the threads start on the first rows soon
+  // instead of waiting for a whole block to be read; each pass after it reads twice as many as
+  // the one before, up to the block.
+  static constexpr std::size_t FirstPassBytes = std::size_t{512} << 10;
 
   // `blockBytes` 0 stands for BlockBytes.
   ThreadedRowReader(int threads, int columnCount, float pad, std::size_t blockBytes = 0);
@@ -61,6 +65,7 @@ class ThreadedRowReader {
 
   int threads_;
   std::size_t blockBytes_;
+  std::size_t passBytes_;  // of the next pass
   int columnCount_;
   float pad_;
   int lastRowTouched_ = 0;
