@@ -90,20 +90,62 @@ void ThreadedRowReader::readSlice(Slice& slice, ColumnTable& table) const {
   slice.stop = p;
 }
 
-// Every slice on a thread of its own, while this thread reads the bytes that follow the block;
-// a thread that cannot be started leaves its slice to this one, after that read. The threads
-// are joined before anything goes on, a failure of that read included.
-void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
-  workers_.clear();
-  for (Slice& slice : slices_) {
-    slice.onThisThread = slice.lines == 0;
-    if (slice.onThisThread) continue;
+ThreadedRowReader::~ThreadedRowReader() {
+  {
+    const std::lock_guard<std::mutex> hold(passLock_);
+    stopping_ = true;
+  }
+  passReady_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+// One thread for each slice, started once and kept for every pass: starting threads for each
+// pass costs more than a pass of a small block takes. A thread that cannot be started leaves
+// its slice, and those after it, to the calling thread.
+void ThreadedRowReader::startWorkers() {
+  workersStarted_ = true;
+  for (std::size_t k = 0; k < slices_.size(); ++k) {
     try {
-      workers_.emplace_back([this, &slice, &table] { readSlice(slice, table); });
+      workers_.emplace_back([this, k] { workOnSlice(k); });
     } catch (const std::system_error&) {
-      slice.onThisThread = true;
+      break;
     }
   }
+}
+
+// A worker: waits for a pass, reads its slice into the pass's table, tells that it is done.
+void ThreadedRowReader::workOnSlice(std::size_t slice) {
+  std::uint64_t lastPass = 0;
+  for (;;) {
+    ColumnTable* table = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(passLock_);
+      passReady_.wait(hold, [&] { return stopping_ || passNumber_ != lastPass; });
+      if (stopping_) return;
+      lastPass = passNumber_;
+      table = passTable_;
+    }
+    readSlice(slices_[slice], *table);
+    {
+      const std::lock_guard<std::mutex> hold(passLock_);
+      --slicesPending_;
+    }
+    passDone_.notify_one();
+  }
+}
+
+// Every slice on a thread of its own, while this thread reads the bytes that follow the block;
+// the slices without a thread are read by this one, after that read. The pass ends only when
+// every thread has read its slice, a failure of that read included.
+void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
+  if (!workersStarted_) startWorkers();
+  {
+    const std::lock_guard<std::mutex> hold(passLock_);
+    passTable_ = &table;
+    slicesPending_ = workers_.size();
+    ++passNumber_;
+  }
+  passReady_.notify_all();
   std::exception_ptr failure;
   try {
     lines.readBeyond(passBytes_);
@@ -111,12 +153,12 @@ void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
     failure = std::current_exception();
   }
   if (!failure) {
-    for (Slice& slice : slices_) {
-      if (slice.onThisThread) readSlice(slice, table);
-    }
+    for (std::size_t s = workers_.size(); s < slices_.size(); ++s) readSlice(slices_[s], table);
   }
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
+  {
+    std::unique_lock<std::mutex> hold(passLock_);
+    passDone_.wait(hold, [this] { return slicesPending_ == 0; });
+  }
   if (failure) std::rethrow_exception(failure);
 }
 

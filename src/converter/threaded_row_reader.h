@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,9 @@ class ThreadedRowReader {
 
   // `blockBytes` 0 stands for BlockBytes.
   ThreadedRowReader(int threads, int columnCount, float pad, std::size_t blockBytes = 0);
+  ~ThreadedRowReader();
+  ThreadedRowReader(const ThreadedRowReader&) = delete;
+  ThreadedRowReader& operator=(const ThreadedRowReader&) = delete;
 
   struct Pass {
     int rows = 0;                // rows stored, from the first row given on
@@ -55,12 +60,13 @@ class ThreadedRowReader {
     int taken = 0;               // lines read as rows, from the first on
     const char* stop = nullptr;  // the first line not taken, or `end`
     RowStatistics statistics;    // of the lines taken
-    bool onThisThread = false;   // read by the calling thread, not by a thread of its own
   };
 
   void cutIntoSlices(const char* begin, const char* end, int firstRow);
   void readSlice(Slice& slice, ColumnTable& table) const;
   void readSlices(ColumnTable& table, RecordReader& lines);
+  void startWorkers();
+  void workOnSlice(std::size_t slice);
   int mergeInFileOrder(RowStatistics& statistics) const;
 
   int threads_;
@@ -70,7 +76,18 @@ class ThreadedRowReader {
   float pad_;
   int lastRowTouched_ = 0;
   std::vector<Slice> slices_;
+  // Worker k reads slice k in every pass; the threads are started at the first pass and wait
+  // between passes. Slices without a worker (a thread that could not be started) are read by
+  // the calling thread.
   std::vector<std::thread> workers_;
+  bool workersStarted_ = false;
+  std::mutex passLock_;
+  std::condition_variable passReady_;
+  std::condition_variable passDone_;
+  std::uint64_t passNumber_ = 0;      // guarded by passLock_
+  std::size_t slicesPending_ = 0;     // guarded by passLock_
+  bool stopping_ = false;             // guarded by passLock_
+  ColumnTable* passTable_ = nullptr;  // guarded by passLock_
 };
 
 }  // namespace ringfold
