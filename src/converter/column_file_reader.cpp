@@ -116,7 +116,10 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   std::optional<ThreadedRowReader> threaded;
   const int threadCount =
       threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency());
-  if (threadCount > 1) threaded.emplace(threadCount, itemsPerRow, pad, threads.blockBytes);
+  if (threadCount > 1) {
+    threaded.emplace(threadCount, itemsPerRow, pad, threads.blockBytes,
+                     io.fileSize(ColumnFileUnit));
+  }
   bool threadsMayTake = threaded.has_value();
   std::uint64_t resumeAt = 0;
   RecordReader& lines = io.records(ColumnFileUnit);

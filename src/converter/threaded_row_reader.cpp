@@ -33,10 +33,11 @@ int countLineFeeds(const char* from, const char* end) {
 }  // namespace
 
 ThreadedRowReader::ThreadedRowReader(int threads, int columnCount, float pad,
-                                     std::size_t blockBytes)
+                                     std::size_t blockBytes, long long fileBytes)
     : threads_(std::max(threads, 1)),
       blockBytes_(blockBytes == 0 ? BlockBytes : blockBytes),
       passBytes_(std::min(blockBytes_, FirstPassBytes)),
+      fileBytes_(fileBytes),
       columnCount_(std::clamp(columnCount, 1, MaxColumns)),
       pad_(pad),
       slices_(static_cast<std::size_t>(threads_)) {
@@ -113,19 +114,26 @@ void ThreadedRowReader::startWorkers() {
   }
 }
 
-// A worker: waits for a pass, reads its slice into the pass's table, tells that it is done.
+// A worker: waits for a pass, reads its slice into the pass's table (or touches its share of
+// the memory), tells that it is done.
 void ThreadedRowReader::workOnSlice(std::size_t slice) {
   std::uint64_t lastPass = 0;
   for (;;) {
     ColumnTable* table = nullptr;
+    bool touching = false;
     {
       std::unique_lock<std::mutex> hold(passLock_);
       passReady_.wait(hold, [&] { return stopping_ || passNumber_ != lastPass; });
       if (stopping_) return;
       lastPass = passNumber_;
       table = passTable_;
+      touching = touching_;
     }
-    readSlice(slices_[slice], *table);
+    if (touching) {
+      touchShare(slice);
+    } else {
+      readSlice(slices_[slice], *table);
+    }
     {
       const std::lock_guard<std::mutex> hold(passLock_);
       --slicesPending_;
@@ -134,18 +142,61 @@ void ThreadedRowReader::workOnSlice(std::size_t slice) {
   }
 }
 
+// Starts a pass on every worker.
+void ThreadedRowReader::runPass(ColumnTable& table, bool touching) {
+  {
+    const std::lock_guard<std::mutex> hold(passLock_);
+    passTable_ = &table;
+    touching_ = touching;
+    slicesPending_ = workers_.size();
+    ++passNumber_;
+  }
+  passReady_.notify_all();
+}
+
+// Writes a zero into the first cell of every page of the worker's share of the memory to touch:
+// the cells there were never written and are zero, so only the system's work of making the
+// pages changes hands.
+void ThreadedRowReader::touchShare(std::size_t share) const {
+  constexpr std::size_t PageBytes = 4096;
+  const auto bytes = static_cast<std::size_t>(touchEnd_ - touchBegin_);
+  const std::size_t shares = workers_.size();
+  char* const from = touchBegin_ + bytes * share / shares / PageBytes * PageBytes;
+  char* const to = touchBegin_ + bytes * (share + 1) / shares / PageBytes * PageBytes;
+  for (char* page = from; page < to; page += PageBytes) {
+    const float zero = 0.0f;
+    std::memcpy(page, &zero, sizeof zero);
+  }
+}
+
+// The rows that the rest of the file holds, told from the bytes per row so far (with a margin),
+// from row `fromRow` on: their memory touched by all the workers at once. Nothing any pass has
+// written lies there.
+void ThreadedRowReader::touchRowsAhead(ColumnTable& table, int fromRow, std::uint64_t bytesLeft,
+                                       int rowsRead, std::uint64_t bytesRead) {
+  touchedAhead_ = true;
+  if (workers_.size() < 2 || rowsRead < 1 || bytesRead == 0 || fromRow > MaxSeriesLength) return;
+  const std::uint64_t bytesPerRow =
+      std::max<std::uint64_t>(bytesRead / static_cast<std::uint64_t>(rowsRead), 1);
+  const std::uint64_t rowsLeft = bytesLeft / bytesPerRow;
+  const auto lastRow = static_cast<int>(std::min<std::uint64_t>(
+      MaxSeriesLength, static_cast<std::uint64_t>(fromRow) + rowsLeft + rowsLeft / 32));
+  const int firstRow = std::max(fromRow, lastRowTouched_ + 1);
+  if (lastRow <= firstRow) return;
+  const std::span<float> last = table.row(lastRow);
+  touchBegin_ = reinterpret_cast<char*>(table.row(firstRow).data());
+  touchEnd_ = reinterpret_cast<char*>(last.data() + last.size());
+  runPass(table, true);
+  std::unique_lock<std::mutex> hold(passLock_);
+  passDone_.wait(hold, [this] { return slicesPending_ == 0; });
+}
+
 // Every slice on a thread of its own, while this thread reads the bytes that follow the block;
 // the slices without a thread are read by this one, after that read. The pass ends only when
 // every thread has read its slice, a failure of that read included.
 void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
   if (!workersStarted_) startWorkers();
-  {
-    const std::lock_guard<std::mutex> hold(passLock_);
-    passTable_ = &table;
-    slicesPending_ = workers_.size();
-    ++passNumber_;
-  }
-  passReady_.notify_all();
+  runPass(table, false);
   std::exception_ptr failure;
   try {
     lines.readBeyond(passBytes_);
@@ -213,6 +264,11 @@ ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnT
   } else {
     pass.resumeAt = lines.position();
     pass.more = rowsLeft && !ended && slices_.back().end == block.data() + whole;
+  }
+  const auto consumed = static_cast<long long>(lines.position());
+  if (!touchedAhead_ && pass.more && stopped == nullptr && fileBytes_ > consumed) {
+    touchRowsAhead(table, firstRow + rows, static_cast<std::uint64_t>(fileBytes_ - consumed), rows,
+                   static_cast<std::uint64_t>(taken - block.data()));
   }
   return pass;
 }

@@ -33,7 +33,11 @@ class ThreadedRowReader {
   static constexpr std::size_t FirstPassBytes = std::size_t{512} << 10;
 
   // `blockBytes` 0 stands for BlockBytes.
-  ThreadedRowReader(int threads, int columnCount, float pad, std::size_t blockBytes = 0);
+  // `fileBytes` is the column file's size (0 when unknown): after the first pass, the table's
+  // memory for the rows the rest of the file will fill is touched by all threads at once, so
+  // that no pass waits for one thread to take fresh memory from the system.
+  ThreadedRowReader(int threads, int columnCount, float pad, std::size_t blockBytes = 0,
+                    long long fileBytes = 0);
   ~ThreadedRowReader();
   ThreadedRowReader(const ThreadedRowReader&) = delete;
   ThreadedRowReader& operator=(const ThreadedRowReader&) = delete;
@@ -67,11 +71,17 @@ class ThreadedRowReader {
   void readSlices(ColumnTable& table, RecordReader& lines);
   void startWorkers();
   void workOnSlice(std::size_t slice);
+  void runPass(ColumnTable& table, bool touching);
+  void touchRowsAhead(ColumnTable& table, int fromRow, std::uint64_t bytesLeft, int rowsRead,
+                      std::uint64_t bytesRead);
+  void touchShare(std::size_t share) const;
   int mergeInFileOrder(RowStatistics& statistics) const;
 
   int threads_;
   std::size_t blockBytes_;
   std::size_t passBytes_;  // of the next pass
+  long long fileBytes_;
+  bool touchedAhead_ = false;
   int columnCount_;
   float pad_;
   int lastRowTouched_ = 0;
@@ -88,6 +98,9 @@ class ThreadedRowReader {
   std::size_t slicesPending_ = 0;     // guarded by passLock_
   bool stopping_ = false;             // guarded by passLock_
   ColumnTable* passTable_ = nullptr;  // guarded by passLock_
+  bool touching_ = false;             // guarded by passLock_: the pass touches memory
+  char* touchBegin_ = nullptr;        // the memory that a touching pass touches
+  char* touchEnd_ = nullptr;
 };
 
 }  // namespace ringfold
