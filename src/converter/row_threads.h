@@ -13,9 +13,11 @@ namespace ringfold {
 struct RowThreads {
   static constexpr int MaxCount = 8;
   static constexpr int SettableMaxCount = 64;
-  // The smallest column file that threads take: below about 300 KB starting them costs as much
-  // as they gain (measured on 8 threads), and the margin keeps small tables as fast as before.
-  static constexpr long long SmallestFileBytes = 1LL << 19;
+  // The smallest column file that threads take: below about 1 MB starting them, the memory
+  // of the second block read ahead and the touching of the table's memory cost as much as
+  // they gain (measured on 8 threads: a 590 KB table slower on threads, a 1.47 MB table faster),
+  // so that small tables stay as fast as on one thread.
+  static constexpr long long SmallestFileBytes = 1LL << 20;
 
   int count = 0;  // 0: chosen by the machine and the file's size
   bool anySize = false;
