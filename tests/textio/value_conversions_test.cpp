@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "textio/plain_decimal.h"
 
@@ -58,6 +60,57 @@ TEST(RealConversion, PlainAndGeneralRoutesAgreeOnRealisticCells) {
     }
   }
   EXPECT_GT(checked, 1000000);
+}
+
+// Away from the end of a line a plain decimal is read without a look at the end for each
+// digit: for every text of up to 7 characters of digits, points, signs, a blank and a letter,
+// and for runs of 13 to 20 digits around a point, the reading near the end and the reading with
+// room ahead (followed by blanks or by letters) agree on the answer, the value to the bit and
+// the characters taken.
+TEST(RealConversion, PlainReadingWithRoomAheadIsTheReadingNearTheEnd) {
+  std::vector<std::string> texts;
+  constexpr std::string_view Alphabet = "09.-+ x";
+  std::vector<std::size_t> choice;
+  for (std::size_t length = 0; length <= 7; ++length) {
+    choice.assign(length, 0);
+    for (;;) {
+      std::string text;
+      for (const std::size_t c : choice) text += Alphabet[c];
+      texts.push_back(text);
+      std::size_t k = 0;
+      while (k < length && ++choice[k] == Alphabet.size()) choice[k++] = 0;
+      if (k == length) break;
+    }
+  }
+  for (int digits = 13; digits <= 20; ++digits) {
+    for (int point = 0; point <= digits + 1; ++point) {
+      std::string text;
+      for (int d = 0; d < digits; ++d) {
+        if (d == point) text += '.';
+        text += static_cast<char>('1' + d % 9);
+      }
+      if (point == digits + 1) text += '.';
+      texts.push_back(text);
+      texts.push_back("-" + text);
+    }
+  }
+  for (const std::string& text : texts) {
+    const char* nearEnd = text.data();
+    float valueNearEnd = -7.0f;
+    const bool readNearEnd = readPlainDecimal(nearEnd, text.data() + text.size(), valueNearEnd);
+    for (const char after : {' ', 'x'}) {
+      const std::string line = text + std::string(48, after);
+      const char* withRoom = line.data();
+      float valueWithRoom = -7.0f;
+      const bool readWithRoom =
+          readPlainDecimal(withRoom, line.data() + line.size(), valueWithRoom);
+      ASSERT_EQ(readWithRoom, readNearEnd) << '"' << text << '"';
+      ASSERT_EQ(withRoom - line.data(), nearEnd - text.data()) << '"' << text << '"';
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(valueWithRoom),
+                std::bit_cast<std::uint32_t>(valueNearEnd))
+          << '"' << text << '"';
+    }
+  }
 }
 
 TEST(RealConversion, NineteenDigitMantissaAndTwoStepDivision) {
