@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "textio/power_of_ten.h"
@@ -60,7 +62,9 @@ inline bool readPlainDecimalOf(const char*& position, const char* end, float& va
   const auto exactMantissa = static_cast<double>(static_cast<std::int64_t>(mantissa));
   const auto single =
       static_cast<float>(exactMantissa / ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
-  value = negative ? -single : single;
+  // The sign without a branch: which sign a data cell has is as good as random.
+  value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(single) ^
+                               (static_cast<std::uint32_t>(negative) << 31));
   position = p;
   return true;
 }
