@@ -231,16 +231,12 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
     for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
       series[static_cast<std::size_t>(count)] = table.value(j, i);
     }
-  } else if (factor == 1.0f) {
-    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
-      series[static_cast<std::size_t>(count)] = table.value(j, i);
-      seriesMissing[static_cast<std::size_t>(count)] = missing(j, i);
-    }
   } else {
     for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
       const float v = table.value(j, i);
       const bool isMissing = missing(j, i);
-      series[static_cast<std::size_t>(count)] = isMissing ? v : scaledByFactor(v, factor);
+      series[static_cast<std::size_t>(count)] =
+          isMissing || factor == 1.0f ? v : scaledByFactor(v, factor);
       seriesMissing[static_cast<std::size_t>(count)] = isMissing;
     }
   }

@@ -154,6 +154,12 @@ void ThreadedRowReader::runPass(ColumnTable& table, bool touching) {
   passReady_.notify_all();
 }
 
+// Waits until every worker has done its part of the pass.
+void ThreadedRowReader::waitForPass() {
+  std::unique_lock<std::mutex> hold(passLock_);
+  passDone_.wait(hold, [this] { return slicesPending_ == 0; });
+}
+
 // Writes a zero into the first cell of every page of the worker's share of the memory to touch:
 // the cells there were never written and are zero, so only the system's work of making the
 // pages changes hands.
@@ -187,8 +193,7 @@ void ThreadedRowReader::touchRowsAhead(ColumnTable& table, int fromRow, std::uin
   touchBegin_ = reinterpret_cast<char*>(table.row(firstRow).data());
   touchEnd_ = reinterpret_cast<char*>(last.data() + last.size());
   runPass(table, true);
-  std::unique_lock<std::mutex> hold(passLock_);
-  passDone_.wait(hold, [this] { return slicesPending_ == 0; });
+  waitForPass();
 }
 
 // Every slice on a thread of its own, while this thread reads the bytes that follow the block;
@@ -206,10 +211,7 @@ void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
   if (!failure) {
     for (std::size_t s = workers_.size(); s < slices_.size(); ++s) readSlice(slices_[s], table);
   }
-  {
-    std::unique_lock<std::mutex> hold(passLock_);
-    passDone_.wait(hold, [this] { return slicesPending_ == 0; });
-  }
+  waitForPass();
   if (failure) std::rethrow_exception(failure);
 }
 

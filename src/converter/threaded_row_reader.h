@@ -72,6 +72,7 @@ class ThreadedRowReader {
   void startWorkers();
   void workOnSlice(std::size_t slice);
   void runPass(ColumnTable& table, bool touching);
+  void waitForPass();
   void touchRowsAhead(ColumnTable& table, int fromRow, std::uint64_t bytesLeft, int rowsRead,
                       std::uint64_t bytesRead);
   void touchShare(std::size_t share) const;

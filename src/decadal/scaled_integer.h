@@ -5,6 +5,9 @@
 
 namespace ringfold {
 
+// What an integer conversion gives for a real that has no integer in the 32-bit range.
+inline constexpr std::int32_t NoInteger = std::numeric_limits<std::int32_t>::min();
+
 // The integer written for a series value, in thousandths: v x 1000 rounded to single precision,
 // then to the nearest integer with halves away from zero. A product outside the 32-bit range,
 // an infinity or a not-a-number gives -2147483648.
@@ -13,9 +16,7 @@ inline std::int32_t scaledInteger(float value) {
   // product is that exact product rounded once to single precision.
   const double product = value * 1000.0f;
   // Adding one half is exact in double precision for every single.
-  if (!(product > -2147483648.5 && product < 2147483647.5)) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
+  if (!(product > -2147483648.5 && product < 2147483647.5)) return NoInteger;
   return static_cast<std::int32_t>(product >= 0.0 ? product + 0.5 : product - 0.5);
 }
 
