@@ -138,7 +138,7 @@ void readDataRow(benchmark::State& state) {
   RecordReader reader(source);
   std::array<float, RowReals> reals{};
   while (state.KeepRunning()) {
-    if (ringfold::readDataRow(reader, reals).kind != ringfold::LineReadResult::Kind::Ok) {
+    if (ringfold::readDataRow(reader, reals, -99.999f).kind != ringfold::LineReadResult::Kind::Ok) {
       state.SkipWithError("the row did not read");
       break;
     }
@@ -156,7 +156,7 @@ void readPlainRow(benchmark::State& state) {
   row.pop_back();
   std::array<float, RowReals> reals{};
   while (state.KeepRunning()) {
-    if (!ringfold::readPlainRow(row, reals)) {
+    if (!ringfold::readPlainRow(row, reals, -99.999f)) {
       state.SkipWithError("the row did not read");
       break;
     }
@@ -173,7 +173,7 @@ void noteRowStatistics(benchmark::State& state) {
   std::string row = dataRow();
   row.pop_back();
   std::array<float, RowReals> reals{};
-  ringfold::readPlainRow(row, reals);
+  ringfold::readPlainRow(row, reals, -99.999f);
   ringfold::RowStatistics statistics;
   statistics.reset(RowReals - 1);
   std::int32_t rowNumber = 0;

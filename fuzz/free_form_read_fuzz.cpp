@@ -9,12 +9,15 @@
 // A list made only of reals is also read row by row by readDataRow, through both block sizes,
 // which must agree with each other; a row it reads must hold the values that the general read
 // gives for that line alone, and a row it refuses as unreadable must fail the general read too.
+// The large blocks take one of a few frequent values (whose cells are remembered by their
+// characters), the tiny blocks none, so that the rows also tell that remembering changes nothing.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -38,6 +41,11 @@ using ringfold::ReadOutcome;
 constexpr std::size_t MaxReads = 2000;
 constexpr std::size_t MaxItems = 12;
 constexpr std::array<std::size_t, 8> TextLengths = {1, 2, 3, 5, 8, 13, 50, 80};
+// Values that data rows may be told are frequent; a not-a-number, which no cell reads as, is
+// the same as none.
+constexpr std::array<float, 8> FrequentValues = {-99.999f, 0.0f,   1.0f,  -1.0f,
+                                                 -9999.0f, 0.001f, 12.5f, 100.0f};
+const float NoFrequentValue = std::numeric_limits<float>::quiet_NaN();
 constexpr std::size_t MaxTextLength = 80;
 
 using MemorySource = ringfold::testsupport::MemoryByteSource;
@@ -130,14 +138,14 @@ struct RowResult {
 
 // Data rows until the source ends (or MaxReads rows), going on after a refused row.
 std::vector<RowResult> readDataRows(std::string_view bytes, std::size_t blockSize,
-                                    std::size_t count) {
+                                    std::size_t count, float frequent) {
   MemorySource source{std::string(bytes)};
   ringfold::RecordReader reader(source, blockSize);
   std::vector<RowResult> rows;
   while (rows.size() < MaxReads) {
     std::vector<float> reals(count);
     for (std::size_t i = 0; i < count; ++i) reals[i] = -12345.5f - static_cast<float>(i);
-    const ringfold::LineReadResult result = ringfold::readDataRow(reader, reals);
+    const ringfold::LineReadResult result = ringfold::readDataRow(reader, reals, frequent);
     if (result.kind == ringfold::LineReadResult::Kind::EndOfFile) break;
     rows.push_back({result, std::string(reader.line()), std::move(reals)});
   }
@@ -254,9 +262,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<ReadResult> small = readWithBranches(bytes, smallBlock, kinds);
   RINGFOLD_FUZZ_CHECK(large == small, describe(large) + "--- small blocks ---\n" + describe(small));
   if (onlyReals) {
+    const float frequent = FrequentValues[data[1] >> 5];
     const std::vector<RowResult> rows =
-        readDataRows(bytes, ringfold::RecordReader::TransferBlockSize, itemCount);
-    RINGFOLD_FUZZ_CHECK(rows == readDataRows(bytes, smallBlock, itemCount), "data rows by block");
+        readDataRows(bytes, ringfold::RecordReader::TransferBlockSize, itemCount, frequent);
+    RINGFOLD_FUZZ_CHECK(rows == readDataRows(bytes, smallBlock, itemCount, NoFrequentValue),
+                        "data rows by block");
     for (const RowResult& row : rows) checkRowAgainstGeneralRead(row, itemCount);
   }
   checkConsoleReads(bytes, kinds, large);

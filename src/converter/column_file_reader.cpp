@@ -140,14 +140,14 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       // One more row than the table holds: read it aside to tell.
       endAt(MaxSeriesLength);
       std::vector<float> beyond(static_cast<std::size_t>(itemsPerRow), 0.0f);
-      const LineReadResult result = io.readDataRow(ColumnFileUnit, beyond);
+      const LineReadResult result = io.readDataRow(ColumnFileUnit, beyond, pad);
       if (result.kind == LineReadResult::Kind::Ok) refuse(io, messages::tooManyRows());
       if (result.kind != LineReadResult::Kind::EndOfFile) refuseRow(io, result, itemsPerRow);
       table.rowCount = MaxSeriesLength;
       return;
     }
     const std::span<float> row = table.row(i);
-    const LineReadResult result = io.readDataRow(ColumnFileUnit, row);
+    const LineReadResult result = io.readDataRow(ColumnFileUnit, row, pad);
     if (result.kind == LineReadResult::Kind::EndOfFile) {
       endAt(i - 1);
       table.rowCount = i - 1;

@@ -1,7 +1,9 @@
 #include "converter/row_statistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace ringfold {
 
@@ -29,6 +31,45 @@ void RowStatistics::reset(int valueColumns) {
   std::fill_n(count_.begin(), columns, 0);
   std::fill_n(smallest_.begin(), columns, std::numeric_limits<float>::infinity());
   std::fill_n(largest_.begin(), columns, -std::numeric_limits<float>::infinity());
+}
+
+float RowStatistics::smallestInReadingOrder(const float* cells, std::size_t count, float pad,
+                                            float least) {
+  // Four lanes at a time first, each lane a column of every fourth: bit masks in place of
+  // branches, since whether a cell is the pad value is as good as random. A pad cell stands
+  // as an infinity, which is never below the smallest so far.
+  using Floats = float __attribute__((vector_size(16)));
+  using Masks = std::int32_t __attribute__((vector_size(16)));
+  constexpr float Infinity = std::numeric_limits<float>::infinity();
+  const Floats pads = {pad, pad, pad, pad};
+  const auto infinities = std::bit_cast<Masks>(Floats{Infinity, Infinity, Infinity, Infinity});
+  Masks lanes = infinities;
+  std::size_t c = 0;
+  for (; c + 4 <= count; c += 4) {
+    Floats v;
+    std::memcpy(&v, cells + c, sizeof v);
+    const Masks isValue = v != pads;
+    const Masks candidate = (std::bit_cast<Masks>(v) & isValue) | (infinities & ~isValue);
+    const Masks lower = std::bit_cast<Floats>(candidate) < std::bit_cast<Floats>(lanes);
+    lanes = (candidate & lower) | (lanes & ~lower);
+  }
+  std::array<float, 4> laneValues;
+  std::memcpy(laneValues.data(), &lanes, sizeof lanes);
+  float row = *std::min_element(laneValues.begin(), laneValues.end());
+  for (; c < count; ++c) {
+    const float v = cells[c];
+    if (v != pad && v < row) row = v;
+  }
+  // Values that compare equal are the same value but for a zero and a negative zero: which
+  // of those came first is known only from the cells in order.
+  if (row == 0.0f) {
+    for (c = 0; c < count; ++c) {
+      const float v = cells[c];
+      if (v != pad && v < least) least = v;
+    }
+    return least;
+  }
+  return row < least ? row : least;
 }
 
 void RowStatistics::append(const RowStatistics& later) {

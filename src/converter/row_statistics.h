@@ -41,17 +41,13 @@ class RowStatistics {
       const bool higher = static_cast<bool>(isValue) & ((v > largest_[c]) | (v != v));
       largest_[c] = higher ? v : largest_[c];
     }
-    // The smallest of all in reading order, where the first of equal ones stays. A pad cell
-    // stands as an infinity, which is never below the smallest so far: selects in place of a
-    // branch, since whether a cell is the pad value is as good as random.
-    float least = smallestValue_;
-    for (std::size_t c = 0; c < count; ++c) {
-      const float v = cells[c];
-      const float candidate = v != pad ? v : std::numeric_limits<float>::infinity();
-      least = candidate < least ? candidate : least;
-    }
-    smallestValue_ = least;
+    smallestValue_ = smallestInReadingOrder(cells, count, pad, smallestValue_);
   }
+
+  // The smallest of `least` and the value cells among `count` cells, taken in reading order,
+  // where the first of equal ones stays; a pad cell counts as none.
+  static float smallestInReadingOrder(const float* cells, std::size_t count, float pad,
+                                      float least);
 
   // Adds the statistics of rows that follow those noted here, as if noted one by one after them.
   void append(const RowStatistics& later);

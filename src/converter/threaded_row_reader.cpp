@@ -83,7 +83,7 @@ void ThreadedRowReader::readSlice(Slice& slice, ColumnTable& table) const {
     if (lineEnd != p && lineEnd[-1] == '\r') --lineEnd;
     const int row = slice.firstRow + taken;
     const std::span<float> cells = table.row(row);
-    if (!readPlainRow(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), cells)) break;
+    if (!readPlainRow(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), cells, pad_)) break;
     slice.statistics.note(cells.subspan(1), pad_, row);
     p = next;
   }

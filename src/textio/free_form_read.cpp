@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "textio/plain_decimal.h"
@@ -325,14 +328,14 @@ std::int64_t FreeFormRead::countValuesLeftOnLine(bool forText) {
   return count;
 }
 
-LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items) {
+LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float frequent) {
   LineReadResult result;
   if (!beginLineWithValue()) {
     result.kind = LineReadResult::Kind::EndOfFile;
     return result;
   }
   result.line = source_.lineNumber();
-  if (readPlainRow(line_.substr(pos_), items)) return result;
+  if (readPlainRow(line_.substr(pos_), items, frequent)) return result;
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (remainingRepeats_ <= 1 && !slashSeen_ && scanPlainDecimalOnLine(items[k])) {
       remainingRepeats_ = 0;
@@ -404,25 +407,76 @@ ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items) 
   return outcome;
 }
 
+namespace {
+
+// A short cell that the row repeats: its characters and the blank after them as the first bytes
+// of an 8-byte word read in memory order, with the mask of those bytes. Nothing is remembered
+// while the mask is 0 (no word then matches `bytes`).
+struct RepeatedCell {
+  std::uint64_t bytes = 1;
+  std::uint64_t mask = 0;
+  std::ptrdiff_t length = 0;
+};
+
+constexpr std::ptrdiff_t WordBytes = 8;
+
+std::uint64_t wordAt(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Remembers the `length` characters at `cell` and the blank after them.
+void remember(RepeatedCell& repeated, const char* cell, std::ptrdiff_t length) {
+  std::array<unsigned char, WordBytes> maskBytes{};
+  std::fill_n(maskBytes.begin(), length + 1, static_cast<unsigned char>(0xff));
+  std::memcpy(&repeated.mask, maskBytes.data(), sizeof repeated.mask);
+  repeated.bytes = wordAt(cell) & repeated.mask;
+  repeated.length = length;
+}
+
+}  // namespace
+
 // One pass over the line: blanks, then a plain decimal that a blank or the line end ends, cell
 // after cell, then blanks to the line end. Only blanks may separate the cells here, and each cell
 // must read whole as a plain decimal, so that every cell is the token the full scan finds there
 // (the characters up to a blank, comma or slash) and is converted the same way.
-bool readPlainRow(std::string_view line, std::span<float> items) {
+//
+// The first cell of the row that reads as `frequent` and ends, with its blank, within 8 bytes is
+// remembered by its characters: a later cell of the same characters and the same blank after
+// them is the same token, so it takes that value without being read again.
+bool readPlainRow(std::string_view line, std::span<float> items, float frequent) {
   const char* p = line.data();
   const char* const end = p + line.size();
+  // A word read at p stays within the line while p is below this.
+  const char* const wordsEnd = line.size() >= WordBytes ? end - (WordBytes - 1) : line.data();
+  const auto frequentBits = std::bit_cast<std::uint32_t>(frequent);
+  RepeatedCell repeated;
   for (float& item : items) {
+    // A remembered cell starts with no blank, so blanks before a cell never match it.
+    if (p < wordsEnd && (wordAt(p) & repeated.mask) == repeated.bytes) {
+      item = frequent;
+      p += repeated.length + 1;
+      continue;
+    }
     while (p != end && classOf(*p) == Blank) ++p;
+    const char* const cell = p;
     if (!readPlainDecimal(p, end, item)) return false;
-    if (p != end && classOf(*p) != Blank) return false;
+    if (p == end) continue;
+    if (classOf(*p) != Blank) return false;
+    if (repeated.mask == 0 && p - cell < WordBytes && end - cell >= WordBytes &&
+        std::bit_cast<std::uint32_t>(item) == frequentBits) {
+      remember(repeated, cell, p - cell);
+    }
+    ++p;
   }
   while (p != end && classOf(*p) == Blank) ++p;
   return p == end;
 }
 
-LineReadResult readDataRow(RecordReader& source, std::span<float> items) {
+LineReadResult readDataRow(RecordReader& source, std::span<float> items, float frequent) {
   FreeFormRead read(source, RecordReader::Form::NumbersOnly);
-  return read.finiteRealsOnOneLine(items);
+  return read.finiteRealsOnOneLine(items, frequent);
 }
 
 }  // namespace ringfold

@@ -66,7 +66,8 @@ class FreeFormRead {
 
   // Reads the next line that holds a value into finite reals, one per item, and checks that
   // the line holds exactly as many values. A slash after the last item ends the line.
-  LineReadResult finiteRealsOnOneLine(std::span<float> items);
+  // `frequent` is a value that many cells may hold, such as the pad value: see readPlainRow.
+  LineReadResult finiteRealsOnOneLine(std::span<float> items, float frequent);
   // Reads the next line that holds a value into texts of `width` characters each (`texts`
   // holds them side by side), each of which must hold a character other than a blank, and
   // checks that the line holds exactly as many values. A quoted text may run over line ends.
@@ -109,14 +110,17 @@ class FreeFormRead {
 ReadOutcome readFreeForm(RecordReader& source, std::span<const ReadItem> items);
 
 // A data row: the next line that holds a value, read into finite reals, one per item, from
-// lines taken in the numbers-only form.
-LineReadResult readDataRow(RecordReader& source, std::span<float> items);
+// lines taken in the numbers-only form; `frequent` as for readPlainRow.
+LineReadResult readDataRow(RecordReader& source, std::span<float> items, float frequent);
 
 // The shortcut of the value scan for a whole data row: true when `line` holds exactly one plain
 // decimal cell per item (an optional sign and 1 to 15 digits with an optional point among them)
 // and only blanks or tabs before, between and after them, each read into its item. The values
 // are those finiteRealsOnOneLine reads from the same line, with no problem to tell. False for
 // every other line, which the full scan then reads; items may then hold values of the attempt.
-bool readPlainRow(std::string_view line, std::span<float> items);
+// `frequent` is a value that many cells may hold, such as the pad value: the characters of the
+// first short cell that reads as it are remembered, and later cells of the same characters take
+// it without being read again. Any value gives the same result, only the speed differs.
+bool readPlainRow(std::string_view line, std::span<float> items, float frequent);
 
 }  // namespace ringfold

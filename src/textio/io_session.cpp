@@ -102,8 +102,8 @@ ReadOutcome IoSession::readWithBranches(int unit, std::span<const ReadItem> item
   return readFreeForm(records(unit), items);
 }
 
-LineReadResult IoSession::readDataRow(int unit, std::span<float> items) {
-  return ringfold::readDataRow(records(unit), items);
+LineReadResult IoSession::readDataRow(int unit, std::span<float> items, float frequent) {
+  return ringfold::readDataRow(records(unit), items, frequent);
 }
 
 LineReadResult IoSession::readTextLine(int unit, std::span<char> texts, std::size_t width) {

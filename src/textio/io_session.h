@@ -46,7 +46,7 @@ class IoSession {
   ReadOutcome readWithBranches(int unit, std::span<const ReadItem> items);
   // A data row: the next line that holds a value, read into finite reals, one per item; the
   // result tells the first problem of the line, or the end of the file.
-  LineReadResult readDataRow(int unit, std::span<float> items);
+  LineReadResult readDataRow(int unit, std::span<float> items, float frequent);
   // The next line that holds a value, read into texts of `width` characters side by side; the
   // result tells the first problem of the line. Without branches: the end of the source ends
   // the run with the fatal I/O error report.

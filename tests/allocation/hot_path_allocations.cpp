@@ -134,10 +134,11 @@ TEST(HotPathAllocations, ReadingDataRowsAllocatesNothing) {
     StringSource source(dataRows(columns, rowCount));
     RecordReader reader(source);
     std::vector<float> row(static_cast<std::size_t>(columns));
-    ASSERT_EQ(readDataRow(reader, row).kind, LineReadResult::Kind::Ok);  // warm-up: the first row
+    ASSERT_EQ(readDataRow(reader, row, -99.999f).kind,
+              LineReadResult::Kind::Ok);  // warm-up: the first row
     int rowsRead = 1;
     const AllocationScope scope;
-    while (readDataRow(reader, row).kind == LineReadResult::Kind::Ok) ++rowsRead;
+    while (readDataRow(reader, row, -99.999f).kind == LineReadResult::Kind::Ok) ++rowsRead;
     const auto made = scope.made();
     EXPECT_EQ(rowsRead, rowCount);
     EXPECT_EQ(made.calls, 0u) << made.bytes << " bytes over " << rowsRead - 1 << " rows of "
@@ -199,11 +200,11 @@ TEST(HotPathAllocations, FileChannelsAllocateNothingPerRowOrRecord) {
   std::vector<float> row(static_cast<std::size_t>(columns));
   const std::vector<float> values = seriesValues();
 
-  ASSERT_EQ(io.readDataRow(12, row).kind, LineReadResult::Kind::Ok);
+  ASSERT_EQ(io.readDataRow(12, row, -99.999f).kind, LineReadResult::Kind::Ok);
   trrw("S1001   ", 1001, SeriesLength, values, io.output(13), OutputKind::Increment);
   int rowsRead = 1;
   const AllocationScope scope;
-  while (io.readDataRow(12, row).kind == LineReadResult::Kind::Ok) ++rowsRead;
+  while (io.readDataRow(12, row, -99.999f).kind == LineReadResult::Kind::Ok) ++rowsRead;
   for (const OutputKind kind :
        {OutputKind::Increment, OutputKind::Index, OutputKind::Increment, OutputKind::Index}) {
     trrw("S1001   ", 1001, SeriesLength, values, io.output(13), kind);

@@ -334,7 +334,7 @@ TEST(FreeFormRead, SeparatorsAgreeOnEveryRoute) {
       MemoryByteSource bytes(c.input);
       RecordReader reader(bytes, block);
       Items items("rrr");
-      const LineReadResult row = readDataRow(reader, items.reals);
+      const LineReadResult row = readDataRow(reader, items.reals, -99.999f);
       EXPECT_EQ(describeRow(row), c.row) << where;
       if (row.kind == LineReadResult::Kind::Ok) {
         EXPECT_EQ(items.shown(), c.generalItems) << where;
@@ -357,13 +357,54 @@ TEST(FreeFormRead, DataRowsTellTheirLineNumbers) {
     RecordReader reader(source, block);
     for (const auto& [line, values] : expected) {
       std::vector<float> read(3, 77.0f);
-      const LineReadResult row = readDataRow(reader, read);
+      const LineReadResult row = readDataRow(reader, read, -99.999f);
       ASSERT_EQ(row.kind, LineReadResult::Kind::Ok) << "block size " << block;
       EXPECT_EQ(row.line, line) << "block size " << block;
       EXPECT_EQ(read, values) << "block size " << block;
     }
     std::vector<float> beyond(3, 77.0f);
-    EXPECT_EQ(readDataRow(reader, beyond).kind, LineReadResult::Kind::EndOfFile);
+    EXPECT_EQ(readDataRow(reader, beyond, -99.999f).kind, LineReadResult::Kind::EndOfFile);
+  }
+}
+
+// A row's cells that repeat the characters of its first short cell of the frequent value take
+// that value unread; every other cell is read, and the row reads as it does with no frequent
+// value. The remembered characters include the blank after them, so a longer cell that starts
+// with them, the same cell before another blank and another spelling of the value are read.
+TEST(FreeFormRead, PlainRowsTakeRepeatedCellsOfTheFrequentValue) {
+  struct Case {
+    const char* line;
+    float frequent;
+    std::vector<float> expected;  // empty: not a plain row
+  };
+  const std::vector<Case> cases{
+      {"1001\t-99.999\t-99.999\t1.5\t-99.999\t-99.999",
+       -99.999f,
+       {1001.0f, -99.999f, -99.999f, 1.5f, -99.999f, -99.999f}},
+      {"1001\t-99.999\t-99.9991\t-99.999 \t-99.99\t-99.999",
+       -99.999f,
+       {1001.0f, -99.999f, -99.9991f, -99.999f, -99.99f, -99.999f}},
+      {"1001\t-99.9990\t-99.999\t-99.999\t-99.9990\t2",
+       -99.999f,
+       {1001.0f, -99.999f, -99.999f, -99.999f, -99.999f, 2.0f}},
+      {"0\t0\t-0\t00\t0\t0.0\t0\t0", 0.0f, {0.0f, 0.0f, -0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+      {"1001\t-99.999\t-99.999\t-99.999x\t1\t2\t3", -99.999f, {}},
+      {"1001\t-99.999\t-99.999\t-99.999,1\t2\t3", -99.999f, {}},
+      {"1001\t-99.999\t-99.999\t-99.999", -99.999f, {}},  // one cell short
+  };
+  for (const Case& c : cases) {
+    const std::size_t count = c.expected.empty() ? 6 : c.expected.size();
+    for (const float frequent : {c.frequent, std::nanf("")}) {
+      std::vector<float> read(count, 77.0f);
+      const bool plain = readPlainRow(c.line, read, frequent);
+      EXPECT_EQ(plain, !c.expected.empty()) << c.line;
+      if (!plain) continue;
+      for (std::size_t k = 0; k < count; ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(read[k]),
+                  std::bit_cast<std::uint32_t>(c.expected[k]))
+            << c.line << ", cell " << k + 1 << (std::isnan(frequent) ? "" : ", frequent value");
+      }
+    }
   }
 }
 

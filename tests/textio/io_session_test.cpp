@@ -297,7 +297,7 @@ TEST(IoSessionDeathTest, AChannelNeverOpenedOrOutOfRangeIsABug) {
   std::ostringstream err;
   IoSession io(in, out, err);
   EXPECT_DEATH(io.output(13), "io_session\\.cpp:.+: check failed: channel != nullptr");
-  EXPECT_DEATH(io.readDataRow(12, {}), "check failed: channel != nullptr");
+  EXPECT_DEATH(io.readDataRow(12, {}, 0.0f), "check failed: channel != nullptr");
   EXPECT_DEATH(io.close(IoSession::MaxUnit + 1), "check failed: unit >= 0 && unit <= MaxUnit");
   EXPECT_DEATH(io.openForReading(-2, "x"), "check failed: unit >= 0 && unit <= MaxUnit");
 }
