@@ -25,6 +25,23 @@ bool directoryPartExists(std::string_view name) {
   return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A file is written through to storage before it replaces the old one. Each whole step written
+// is handed to the storage at once, without waiting, so that the writing through overlaps the
+// work that produces the rest, and the wait at the end covers only the last step.
+constexpr std::int64_t WriteBackStep = std::int64_t{1} << 20;
+
+// Starts writing to storage the whole steps that the bytes from `from` to `to` complete. Only a
+// start: a failure shows, if it is one, when the file is written through at the end.
+void startWritingBack([[maybe_unused]] int fd, std::int64_t from, std::int64_t to) {
+  const std::int64_t first = from / WriteBackStep * WriteBackStep;
+  const std::int64_t last = to / WriteBackStep * WriteBackStep;
+  if (last <= first) return;
+#ifdef __linux__
+  ::sync_file_range(fd, static_cast<off_t>(first), static_cast<off_t>(last - first),
+                    SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 }  // namespace
 
 int OsFile::finishOpen() {
@@ -70,6 +87,7 @@ long OsFile::readSome(char* buffer, std::size_t capacity) {
 }
 
 int OsFile::writeAll(const char* bytes, std::size_t count) {
+  const std::int64_t from = position_;
   while (count > 0) {
     const ssize_t written = ::write(descriptor(handle_), bytes, count);
     if (written < 0) {
@@ -81,6 +99,7 @@ int OsFile::writeAll(const char* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(written);
     position_ += written;
   }
+  if (regular_) startWritingBack(descriptor(handle_), from, position_);
   return 0;
 }
 
