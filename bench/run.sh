@@ -67,6 +67,12 @@ else
   (cd "$REPO" && { [[ -f build/default/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
     cmake --build --preset default --target ringfold >/dev/null)
 fi
+# The floor of a run (its system work with nothing computed), built beside the default build.
+floor="$REPO/build/default/bench/ringfold_floor"
+if [[ $smoke -eq 0 && $batch -eq 0 ]]; then
+  (cd "$REPO" && { [[ -f build/default/CMakeCache.txt ]] || cmake --preset default >/dev/null; } &&
+    cmake --build --preset default --target ringfold_floor >/dev/null) || true
+fi
 [[ -x "$bin" ]] || { echo "no ringfold binary at $bin" >&2; exit 1; }
 
 if [[ $batch -eq 1 ]]; then
@@ -76,5 +82,6 @@ fi
 startup="$DATA/startup.txt"
 printf 'Year\tS1\n1001\t1.5\n' >"$startup"
 args=(--bin "$bin" --runs "$runs" --startup "$startup:2")
+[[ $smoke -eq 0 && -x "$floor" ]] && args+=(--floor "$floor")
 [[ $smoke -eq 1 ]] && args+=(--warmup 0)
 exec python3 "$REPO/bench/whole_runs.py" "${args[@]}" "${inputs[@]}"

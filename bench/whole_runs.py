@@ -8,6 +8,11 @@ pair, then N pairs of (ringfold run, cat run). Each ringfold run
 gets a fresh temporary directory with a symbolic link to the table, so decadal files never
 accumulate. Exits 1 when a conversion fails (exit status, missing output, or output that
 differs between runs or between the modes); timing targets are reported only.
+
+With --floor, each input and format also gets a row "floor": bench/floor_run.cpp timed against
+cat the same way, doing the system work of a one-thread run (reading the table in the same
+blocks, filling a table block of the same size, writing and writing through a file of the
+decadal file's size) with nothing computed, which bounds from below what any conversion takes.
 """
 
 import argparse
@@ -101,6 +106,42 @@ def peak_under_gnu_time(binary, table, columns, fmt, threads):
         os.unlink(report.name)
 
 
+def data_rows(table):
+    with open(table, "rb") as f:
+        return max(sum(block.count(b"\n") for block in iter(lambda: f.read(1 << 20), b"")) - 1, 0)
+
+
+def floor_once(floor_binary, table, table_bytes, out_size):
+    """One floor run in a fresh directory; returns its wall time."""
+    work = tempfile.mkdtemp(prefix="ringfold-bench-floor-")
+    try:
+        wall, status, _ = timed_child([floor_binary, os.path.abspath(table), str(table_bytes),
+                                       os.path.join(work, "floor_dec"), str(out_size)])
+        if status != 0:
+            raise RunFailed(f"floor run of {os.path.basename(table)}: exit status {status}")
+        return wall
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def measure_floor(floor_binary, table, columns, fmt, out_size, runs, warmup):
+    table_bytes = 4 * columns * data_rows(table)
+    for _ in range(warmup):
+        floor_once(floor_binary, table, table_bytes, out_size)
+        timed_child(["cat", table])
+    floor, cat = [], []
+    for _ in range(runs):
+        floor.append(floor_once(floor_binary, table, table_bytes, out_size))
+        cat.append(timed_child(["cat", table])[0])
+    file_mb = os.path.getsize(table) / 1e6
+    return {
+        "input": os.path.basename(table), "format": fmt, "mode": "floor", "ringfold": floor,
+        "cat": cat, "file_mb": file_mb, "ratios": [f / c for f, c in zip(floor, cat)],
+        "mbps": file_mb / statistics.median(floor), "peak_mib": float("nan"),
+        "peak_source": None, "out_size": out_size, "md5": "-",
+    }
+
+
 def measure(binary, table, columns, fmt, mode, runs, warmup):
     threads = mode[1]
     for _ in range(warmup):
@@ -156,7 +197,8 @@ def report(results, runs, warmup, startup):
         print(f"{r['input']:<12}{r['format']:>4} {r['mode']:<9} {spread(r['ringfold']):<24}"
               f"{spread(r['cat']):<20}{spread(r['ratios'], 1.0, '{:.2f}'):<22}{r['mbps']:>8.1f}"
               f"{r['peak_mib']:>10.1f}  {r['out_size']}, {r['md5']}")
-    print(f"peak RSS from: {', '.join(sorted({r['peak_source'] for r in results}))}")
+    sources = sorted({r["peak_source"] for r in results if r["peak_source"]})
+    print(f"peak RSS from: {', '.join(sources)}")
     if startup is not None:
         print(f"start-up (a run of a table of one row): {startup * 1000:.1f} ms")
 
@@ -173,6 +215,10 @@ def report(results, runs, warmup, startup):
             ratio = statistics.median(full["ratios"])
             print(f"  {label}: ratio to cat {ratio:.2f} <= {ratio_target:g}: "
                   f"{verdict(ratio <= ratio_target)}")
+            floor = by_key.get(("full.txt", fmt, "floor"))
+            if floor is not None:
+                print(f"  {label}: (floor, nothing computed: {statistics.median(floor['ratios']):.2f}"
+                      " x cat)")
             print(f"  {label}: peak {full['peak_mib']:.1f} MiB <= {peak_target:g} MiB: "
                   f"{verdict(full['peak_mib'] <= peak_target)}")
             if medium is None:
@@ -203,6 +249,7 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--startup", help="FILE:COLUMNS of a tiny table, timed for start-up")
+    parser.add_argument("--floor", help="the ringfold_floor binary: time the floor too")
     parser.add_argument("inputs", nargs="+",
                         help="FILE:COLUMNS[:FORMATS] (year column included; formats 1, 2 or 12)")
     options = parser.parse_args()
@@ -227,6 +274,11 @@ def main():
                 if results[-1]["md5"] != results[-2]["md5"]:
                     raise RunFailed(f"{os.path.basename(table)} format {fmt}: output differs "
                                     "between one thread and the default")
+                if options.floor:
+                    print(f"timing {os.path.basename(table)} format {fmt}, floor ...", flush=True)
+                    results.append(measure_floor(os.path.abspath(options.floor), table, columns,
+                                                 fmt, results[-1]["out_size"], options.runs,
+                                                 options.warmup))
     except RunFailed as failure:
         print(f"conversion failed: {failure}", file=sys.stderr)
         return 1

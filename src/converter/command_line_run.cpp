@@ -217,7 +217,7 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
           throw RunEnd::fatalReport(IoStatement::Open, DecadalFileUnit,
                                     failureFromSystemCode(error, outputName));
         }
-        io.openForReplacing(DecadalFileUnit, staged.stagedName());
+        io.openForStaging(DecadalFileUnit, staged.stagedName());
         summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives, threads);
         io.close(DecadalFileUnit);
         if (const int error = staged.commit(); error != 0) {

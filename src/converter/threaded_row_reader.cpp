@@ -83,7 +83,8 @@ void ThreadedRowReader::readSlice(Slice& slice, ColumnTable& table) const {
     if (lineEnd != p && lineEnd[-1] == '\r') --lineEnd;
     const int row = slice.firstRow + taken;
     const std::span<float> cells = table.row(row);
-    if (!readPlainRow(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), cells, pad_)) break;
+    if (!readPlainRow(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), cells, pad_))
+      break;
     slice.statistics.note(cells.subspan(1), pad_, row);
     p = next;
   }
@@ -228,6 +229,10 @@ int ThreadedRowReader::mergeInFileOrder(RowStatistics& statistics) const {
 
 ThreadedRowReader::Pass ThreadedRowReader::readRows(RecordReader& lines, ColumnTable& table,
                                                     int firstRow, RowStatistics& statistics) {
+  if (!bulkReserved_) {
+    lines.reserveBulk(blockBytes_);
+    bulkReserved_ = true;
+  }
   const std::uint64_t start = lines.position();
   const std::string_view block = lines.readAhead(passBytes_);
   passBytes_ = std::min(blockBytes_, 2 * passBytes_);

@@ -80,7 +80,8 @@ class ThreadedRowReader {
 
   int threads_;
   std::size_t blockBytes_;
-  std::size_t passBytes_;  // of the next pass
+  std::size_t passBytes_;      // of the next pass
+  bool bulkReserved_ = false;  // the reader's blocks made as large as a pass grows
   long long fileBytes_;
   bool touchedAhead_ = false;
   int columnCount_;

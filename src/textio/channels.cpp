@@ -48,7 +48,8 @@ FileChannel::FileChannel(int unit, const std::string& name, Mode mode)
     : unit_(unit), name_(name), text_(*this), reader_(text_) {
   const int error = mode == Mode::Read ? file_.openExisting(name) : file_.openReplaceable(name);
   if (error != 0) fail(IoStatement::Open, error);
-  if (mode == Mode::Replace) output_ = std::make_unique<char[]>(TransferBlockSize);
+  if (mode == Mode::Stage) file_.handToStorageAsWritten();
+  if (mode != Mode::Read) output_ = std::make_unique<char[]>(TransferBlockSize);
 }
 
 std::size_t FileChannel::readBlock(char* buffer, std::size_t capacity) {

@@ -40,7 +40,9 @@ class FileChannel final : public RecordSink, private ByteSource {
  public:
   static constexpr std::size_t TransferBlockSize = RecordReader::TransferBlockSize;
 
-  enum class Mode { Read, Replace };
+  // Stage: as Replace, for a file that is written through to storage once complete, before it
+  // takes its final name; its bytes go to storage as they are written.
+  enum class Mode { Read, Replace, Stage };
 
   // Opens the file `name` (already trimmed and checked) or ends the run with the report.
   FileChannel(int unit, const std::string& name, Mode mode);

@@ -147,6 +147,10 @@ void IoSession::openForReplacing(int unit, std::string_view name) {
   open(unit, name, FileChannel::Mode::Replace);
 }
 
+void IoSession::openForStaging(int unit, std::string_view name) {
+  open(unit, name, FileChannel::Mode::Stage);
+}
+
 void IoSession::complete(int unit) {
   if (const auto& slot = files_.at(static_cast<std::size_t>(unit))) slot->complete();
 }

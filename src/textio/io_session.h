@@ -56,6 +56,9 @@ class IoSession {
   // run with the report of its own condition.
   void openForReading(int unit, std::string_view name);
   void openForReplacing(int unit, std::string_view name);
+  // As openForReplacing, for a staged file that is written through to storage once complete:
+  // its bytes go to storage as they are written, so that the writing through waits for less.
+  void openForStaging(int unit, std::string_view name);
   // Writes out a file channel's records and cuts the file at their end (also when the run wrote
   // none), so that it is complete on disk before the run waits; a failure is reported by the
   // close of the channel.

@@ -10,6 +10,7 @@ namespace ringfold {
 OsFile::OsFile(OsFile&& other) noexcept
     : handle_(std::exchange(other.handle_, NoHandle)),
       regular_(other.regular_),
+      handToStorage_(other.handToStorage_),
       identity_(other.identity_),
       position_(other.position_),
       sizeAtOpen_(other.sizeAtOpen_) {}
@@ -19,6 +20,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
     close();
     handle_ = std::exchange(other.handle_, NoHandle);
     regular_ = other.regular_;
+    handToStorage_ = other.handToStorage_;
     identity_ = other.identity_;
     position_ = other.position_;
     sizeAtOpen_ = other.sizeAtOpen_;

@@ -30,6 +30,9 @@ class OsFile {
   // Reads up to `capacity` bytes; the count read (0 at the end) or the failure code negated.
   long readSome(char* buffer, std::size_t capacity);
   int writeAll(const char* bytes, std::size_t count);
+  // From now on the bytes written are handed to storage a step at a time without waiting, for
+  // a file that is written through once complete (where the system offers it; only a start).
+  void handToStorageAsWritten() { handToStorage_ = true; }
   // Cuts the file at its current write position (regular files only: devices and pipes have
   // nothing to cut).
   int truncateAtPosition();
@@ -55,6 +58,7 @@ class OsFile {
 
   std::intptr_t handle_ = NoHandle;  // a file descriptor, or a Windows file handle
   bool regular_ = false;
+  bool handToStorage_ = false;
   Identity identity_;
   std::int64_t position_ = 0;
   long long sizeAtOpen_ = 0;

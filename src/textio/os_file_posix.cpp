@@ -59,6 +59,7 @@ int OsFile::finishOpen() {
   sizeAtOpen_ = regular_ ? static_cast<long long>(info.st_size) : 0;
   identity_ = {static_cast<std::uint64_t>(info.st_dev), 0, static_cast<std::uint64_t>(info.st_ino)};
   position_ = 0;
+  handToStorage_ = false;
   return 0;
 }
 
@@ -99,7 +100,7 @@ int OsFile::writeAll(const char* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(written);
     position_ += written;
   }
-  if (regular_) startWritingBack(descriptor(handle_), from, position_);
+  if (regular_ && handToStorage_) startWritingBack(descriptor(handle_), from, position_);
   return 0;
 }
 

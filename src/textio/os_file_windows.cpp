@@ -140,6 +140,7 @@ int OsFile::finishOpen() {
     sizeAtOpen_ = static_cast<long long>(size.QuadPart);
   }
   position_ = 0;
+  handToStorage_ = false;
   return 0;
 }
 

@@ -188,6 +188,15 @@ std::string_view RecordReader::readAhead(std::size_t capacity) {
   return {block_.get() + blockPos_, std::min(blockEnd_ - blockPos_, capacity)};
 }
 
+void RecordReader::reserveBulk(std::size_t capacity) {
+  if (capacity > blockSize_) moveToFront(capacity);
+  const std::size_t size = headroomFor(capacity) + capacity;
+  if (!holdsBytesReadBeyond() && beyondSize_ < size) {
+    beyond_.reset(new char[size]);
+    beyondSize_ = size;
+  }
+}
+
 void RecordReader::readBeyond(std::size_t capacity) {
   if (atEnd_ || keptFailure_ || holdsBytesReadBeyond() || capacity == 0) return;
   const std::size_t headroom = headroomFor(capacity);

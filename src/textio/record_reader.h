@@ -55,6 +55,10 @@ class RecordReader {
   // raised only where those bytes run out and more are needed, as the reading of lines would
   // have met it; so is one in readAhead after some bytes were read.
   void readBeyond(std::size_t capacity);
+  // Makes room at once for readAhead and readBeyond of up to `capacity` bytes, so that their
+  // blocks are allocated once at their largest instead of anew each time they grow: fresh
+  // memory costs a page fault for each of its pages, every time.
+  void reserveBulk(std::size_t capacity);
   // True once the source has met its end: what readAhead gave is then all that is left.
   bool sourceEnded() const { return atEnd_; }
   // The bytes of the source consumed so far.

@@ -113,10 +113,14 @@ std::vector<std::size_t> lineStarts(const std::string& bytes) {
 
 // Reads `bytes` mixing the ways a threaded reader takes them: each round a readAhead, a few
 // whole lines passed over, a read beyond the block (every round but each third), and a few
-// lines taken by nextLine. Every view, line, position and line number must be what the bytes
-// themselves say, and every line must come once, in order.
-void expectMixedReadingExact(const std::string& bytes, std::size_t capacity, std::size_t chunk) {
-  SCOPED_TRACE("capacity " + std::to_string(capacity) + ", chunk " + std::to_string(chunk));
+// lines taken by nextLine; with `reserved`, room for bulk reading of that many bytes made in
+// the second round (bytes read beyond then held) and twice as many in the fourth. Every view,
+// line, position and line number must be what the bytes themselves say, and every line must
+// come once, in order.
+void expectMixedReadingExact(const std::string& bytes, std::size_t capacity, std::size_t chunk,
+                             std::size_t reserved = 0) {
+  SCOPED_TRACE("capacity " + std::to_string(capacity) + ", chunk " + std::to_string(chunk) +
+               ", reserved " + std::to_string(reserved));
   ChunkedSource source(bytes, chunk);
   RecordReader reader(source, 7);
   const std::vector<std::size_t> starts = lineStarts(bytes);
@@ -125,6 +129,7 @@ void expectMixedReadingExact(const std::string& bytes, std::size_t capacity, std
   for (int round = 0; line < lineCount; ++round) {
     ASSERT_LT(round, 10000) << "no progress";
     const std::size_t at = starts[static_cast<std::size_t>(line)];
+    if (reserved > 0 && (round == 1 || round == 3)) reader.reserveBulk(reserved * (round / 2 + 1));
     const std::string_view ahead = reader.readAhead(capacity);
     ASSERT_EQ(ahead, std::string_view(bytes).substr(at, capacity)) << "round " << round;
     const auto whole = static_cast<std::int64_t>(std::count(ahead.begin(), ahead.end(), '\n'));
@@ -167,6 +172,7 @@ TEST(RecordReader, ReadingAheadAndBeyondKeepsEveryByteInOrder) {
     for (const std::size_t capacity : {1u, 2u, 5u, 16u, 64u, 4096u}) {
       for (const std::size_t chunk : {3u, 1000u}) {
         expectMixedReadingExact(bytes, capacity, chunk);
+        expectMixedReadingExact(bytes, capacity, chunk, 4 * capacity);
       }
     }
   }
