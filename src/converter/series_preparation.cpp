@@ -69,6 +69,9 @@ class MissingCells {
   MissingCells(const ColumnTable& table, const RunSettings& settings)
       : table_(table), pad_(settings.padValue), width_(valueColumnCount(settings)) {}
 
+  // True while the cells that are missing are those that hold the pad value.
+  bool toldByValues() const { return !bits_; }
+
   bool operator()(int column, int row) const {
     if (!bits_) return table_.value(column, row) == pad_;
     const std::size_t at = position(column, row);
@@ -230,6 +233,13 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
     // Increment records write a pad cell as the pad value: no missing marks are needed.
     for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
       series[static_cast<std::size_t>(count)] = table.value(j, i);
+    }
+  } else if (factor == 1.0f && missing.toldByValues()) {
+    const float pad = settings.padValue;
+    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
+      const float v = table.value(j, i);
+      series[static_cast<std::size_t>(count)] = v;
+      seriesMissing[static_cast<std::size_t>(count)] = v == pad;
     }
   } else {
     for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
