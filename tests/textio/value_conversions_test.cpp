@@ -64,22 +64,26 @@ TEST(RealConversion, PlainAndGeneralRoutesAgreeOnRealisticCells) {
 
 // Away from the end of a line a plain decimal is read without a look at the end for each
 // digit: for every text of up to 7 characters of digits, points, signs, a blank and a letter,
-// and for runs of 13 to 20 digits around a point, the reading near the end and the reading with
-// room ahead (followed by blanks or by letters) agree on the answer, the value to the bit and
-// the characters taken.
+// of up to 5 characters of digits, points and the bytes next to the digits and at the top (where
+// reading eight characters at a time could go wrong), and for runs of 13 to 20 digits around a
+// point, the reading near the end and the reading with room ahead (followed by blanks, letters,
+// colons or bytes 0xff) agree on the answer, the value to the bit and the characters taken.
 TEST(RealConversion, PlainReadingWithRoomAheadIsTheReadingNearTheEnd) {
   std::vector<std::string> texts;
-  constexpr std::string_view Alphabet = "09.-+ x";
+  const std::vector<std::pair<std::string_view, std::size_t>> alphabets = {{"09.-+ x", 7},
+                                                                           {"059.:/*-\xfa\xff", 5}};
   std::vector<std::size_t> choice;
-  for (std::size_t length = 0; length <= 7; ++length) {
-    choice.assign(length, 0);
-    for (;;) {
-      std::string text;
-      for (const std::size_t c : choice) text += Alphabet[c];
-      texts.push_back(text);
-      std::size_t k = 0;
-      while (k < length && ++choice[k] == Alphabet.size()) choice[k++] = 0;
-      if (k == length) break;
+  for (const auto& [alphabet, longest] : alphabets) {
+    for (std::size_t length = 0; length <= longest; ++length) {
+      choice.assign(length, 0);
+      for (;;) {
+        std::string text;
+        for (const std::size_t c : choice) text += alphabet[c];
+        texts.push_back(text);
+        std::size_t k = 0;
+        while (k < length && ++choice[k] == alphabet.size()) choice[k++] = 0;
+        if (k == length) break;
+      }
     }
   }
   for (int digits = 13; digits <= 20; ++digits) {
@@ -98,7 +102,7 @@ TEST(RealConversion, PlainReadingWithRoomAheadIsTheReadingNearTheEnd) {
     const char* nearEnd = text.data();
     float valueNearEnd = -7.0f;
     const bool readNearEnd = readPlainDecimal(nearEnd, text.data() + text.size(), valueNearEnd);
-    for (const char after : {' ', 'x'}) {
+    for (const char after : {' ', 'x', ':', '\xff'}) {
       const std::string line = text + std::string(48, after);
       const char* withRoom = line.data();
       float valueWithRoom = -7.0f;
