@@ -13,11 +13,12 @@ namespace ringfold {
 struct RowThreads {
   static constexpr int MaxCount = 8;
   static constexpr int SettableMaxCount = 64;
-  // The smallest column file that threads take: below about 1 MB starting them, the memory
-  // of the second block read ahead and the touching of the table's memory cost as much as
-  // they gain (measured on 8 threads: a 590 KB table slower on threads, a 1.47 MB table faster),
-  // so that small tables stay as fast as on one thread.
-  static constexpr long long SmallestFileBytes = 1LL << 20;
+  // The smallest column file that threads take: starting and ending them, and the memory they
+  // take, cost a few milliseconds whatever the size, which below about 3 MB is as much as they
+  // gain (measured on 8 threads in a virtual machine: tables of 0.74 to 2.15 MB 15 to 75%
+  // slower on threads, 2.2 to 3 MB about as fast, 4.4 MB 20% faster), so that small tables stay
+  // as fast as on one thread.
+  static constexpr long long SmallestFileBytes = 3LL << 20;
 
   int count = 0;  // 0: chosen by the machine and the file's size
   bool anySize = false;
