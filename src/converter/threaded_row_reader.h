@@ -80,10 +80,10 @@ class ThreadedRowReader {
 
   int threads_;
   std::size_t blockBytes_;
-  std::size_t passBytes_;      // of the next pass
-  bool bulkReserved_ = false;  // the reader's blocks made as large as a pass grows
+  std::size_t passBytes_;  // of the next pass
   long long fileBytes_;
   bool touchedAhead_ = false;
+  bool bulkReserved_ = false;  // the reader's blocks made as large as a pass grows
   int columnCount_;
   float pad_;
   int lastRowTouched_ = 0;
