@@ -209,10 +209,15 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
         StreamSink records(standardOutput);
         summary = convertColumnFile(io, settings, records, negatives, threads);
         records.finish();
+      } else if (io.refersToSameFile(ColumnFileUnit, outputName)) {
+        refuse(io, messages::OutputOverInput);
+      } else if (os::isDeviceOrPipe(outputName)) {
+        // A device or a pipe takes the records as they are made: it has no contents to keep
+        // until the new ones are whole, and a file renamed over its name would take its place.
+        io.openForReplacing(DecadalFileUnit, outputName);
+        summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives, threads);
+        io.close(DecadalFileUnit);
       } else {
-        if (io.refersToSameFile(ColumnFileUnit, outputName)) {
-          refuse(io, messages::OutputOverInput);
-        }
         if (const int error = staged.create(outputName); error != 0) {
           throw RunEnd::fatalReport(IoStatement::Open, DecadalFileUnit,
                                     failureFromSystemCode(error, outputName));

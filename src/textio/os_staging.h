@@ -31,6 +31,9 @@ int replaceFile(const std::string& staged, const std::string& finalName, int slo
 int removeStaged(const std::string& name, int slot);
 // True when `name` is a regular file, one that can be read twice from its start.
 bool isRegularFile(const std::string& name);
+// True when `name` is an existing device, pipe or socket: something that takes bytes as they
+// are written, with no contents to replace and no name that another file may take.
+bool isDeviceOrPipe(const std::string& name);
 long processId();
 
 // From now on an interruption of the process (an interrupt, a termination request, a closed

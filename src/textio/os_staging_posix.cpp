@@ -141,6 +141,12 @@ bool isRegularFile(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isDeviceOrPipe(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ||
+                                              S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 long processId() {
   return static_cast<long>(::getpid());
 }

@@ -130,6 +130,17 @@ bool isRegularFile(const std::string& name) {
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+bool isDeviceOrPipe(const std::string& name) {
+  std::wstring wide;
+  if (!toWide(name, wide)) return false;
+  const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
 long processId() {
   return static_cast<long>(GetCurrentProcessId());
 }

@@ -270,6 +270,37 @@ TEST(CommandLine, OutputNamesTheDecadalFile) {
                                                               {"out/site.rwl", SiteRecords}}));
 }
 
+// An output that is a pipe (as a device is) takes the records where it is: nothing is written
+// beside it and renamed over it, which would leave a regular file in its place.
+TEST(CommandLine, AnOutputPipeTakesTheRecordsAndStaysAPipe) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  const fs::path pipe = work.path() / "records";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    const int fd = ::open(pipe.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    std::array<char, 4096> buffer{};
+    for (ssize_t count; (count = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+      received.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+  });
+  const ProgramRun run = runRingfold(work.path(), {"-o", "records", "a.txt"});
+  const bool stillAPipe = fs::is_fifo(pipe);
+  if (stillAPipe) {
+    reader.join();
+  } else {
+    reader.detach();  // its open waits for a writer of a pipe that no longer has a name
+  }
+  EXPECT_TRUE(stillAPipe);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "a.txt: 3 series, 1967-1971 -> records\n");
+  EXPECT_EQ(received, SiteRecords);
+  EXPECT_EQ(work.files(), (std::map<std::string, std::string>{{"a.txt", SiteTable}}));
+}
+
 TEST(CommandLine, CountsTheColumnsOnTheTitleLineWithAQuotedTitleAsOne) {
   WorkDirectory work;
   const std::string table =
