@@ -65,6 +65,11 @@ class ColumnTable {
     rowWidth_ = columnCount < 1 ? 1 : columnCount > MaxRowWidth ? MaxRowWidth : columnCount;
   }
 
+  // The address of a cell, and how far apart the cells of one column lie in consecutive rows:
+  // for walking down a column.
+  const float* cellAddress(int column, int row) const { return cells_.get() + offset(row, column); }
+  std::size_t rowStride() const { return static_cast<std::size_t>(rowWidth_); }
+
   // The index value and the values of a row, in file order.
   std::span<float> row(int row) {
     RINGFOLD_CHECK(row >= 1 && row <= MaxSeriesLength);

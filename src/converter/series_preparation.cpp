@@ -212,6 +212,9 @@ void checkFieldsFit(IoSession& io, const ColumnTable& table, const RunSettings& 
   }
 }
 
+// How many rows ahead the gathering of a column asks for the cells it will need.
+constexpr std::size_t RowsAhead = 16;
+
 // The buffers of one writer of series, reused for every column it writes.
 struct SeriesBuffers {
   std::unique_ptr<float[]> values = std::make_unique<float[]>(MaxSeriesLength);
@@ -229,18 +232,27 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
   bool* const seriesMissing = buffers.missing.get();
   const float factor = settings.scalingFactor;
   int count = 0;
+  // Down the column, each cell a row's width after the one before; the cells some rows ahead
+  // are asked for early, since each lies in a cache line of its own.
+  const float* cell = table.cellAddress(j, range.firstRow);
+  const std::size_t stride = table.rowStride();
+  const auto cells = static_cast<std::size_t>(range.lastRow - range.firstRow + 1);
+  const std::size_t early = cells > RowsAhead ? cells - RowsAhead : 0;
   if (factor == 1.0f && settings.outputKind == OutputKind::Increment) {
     // Increment records write a pad cell as the pad value: no missing marks are needed.
-    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
-      series[static_cast<std::size_t>(count)] = table.value(j, i);
+    for (std::size_t k = 0; k < cells; ++k, cell += stride) {
+      if (k < early) __builtin_prefetch(cell + RowsAhead * stride);
+      series[k] = *cell;
     }
+    count = static_cast<int>(cells);
   } else if (factor == 1.0f && missing.toldByValues()) {
     const float pad = settings.padValue;
-    for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
-      const float v = table.value(j, i);
-      series[static_cast<std::size_t>(count)] = v;
-      seriesMissing[static_cast<std::size_t>(count)] = v == pad;
+    for (std::size_t k = 0; k < cells; ++k, cell += stride) {
+      if (k < early) __builtin_prefetch(cell + RowsAhead * stride);
+      series[k] = *cell;
+      seriesMissing[k] = *cell == pad;
     }
+    count = static_cast<int>(cells);
   } else {
     for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
       const float v = table.value(j, i);
