@@ -236,7 +236,8 @@ void writeColumnSeries(const ColumnTable& table, int j, const RunSettings& setti
   // are asked for early, since each lies in a cache line of its own.
   const float* cell = table.cellAddress(j, range.firstRow);
   const std::size_t stride = table.rowStride();
-  const auto cells = static_cast<std::size_t>(range.lastRow - range.firstRow + 1);
+  const int rows = range.lastRow - range.firstRow + 1;
+  const auto cells = static_cast<std::size_t>(rows);
   const std::size_t early = cells > RowsAhead ? cells - RowsAhead : 0;
   if (factor == 1.0f && settings.outputKind == OutputKind::Increment) {
     // Increment records write a pad cell as the pad value: no missing marks are needed.
