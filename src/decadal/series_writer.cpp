@@ -1,5 +1,6 @@
 #include "decadal/series_writer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "decadal/scaled_integer.h"
@@ -34,21 +35,18 @@ void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
   std::array<std::int32_t, ValuesPerRecord> fields{};
   std::int32_t year = firstYear;
   int fieldCount = 11 - decadePosition(firstYear);
-  std::int64_t taken = 0;
+  std::int64_t taken = 0;  // values written so far
   for (;;) {
-    bool ended = false;
-    int written = 0;
-    for (int k = 0; k < fieldCount; ++k) {
-      ++taken;
-      written = k + 1;
-      if (taken > length) {
-        fields[static_cast<std::size_t>(k)] = StopValue;
-        ended = true;
-        break;
-      }
+    // The record's values, then the stop value after the last value of the series.
+    const auto count = static_cast<int>(std::min<std::int64_t>(fieldCount, length - taken));
+    for (int k = 0; k < count; ++k) {
       fields[static_cast<std::size_t>(k)] =
-          incrementValue(values[static_cast<std::size_t>(taken - 1)]);
+          incrementValue(values[static_cast<std::size_t>(taken + k)]);
     }
+    taken += count;
+    int written = count;
+    const bool ended = count < fieldCount;
+    if (ended) fields[static_cast<std::size_t>(written++)] = StopValue;
     writeIncrementRecordAs(
         file, madeIdentifier, variant, year,
         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
