@@ -69,8 +69,9 @@ class OsFile {
 // The report of a failure code returned by OsFile, met while working on the file `name`.
 IoFailure failureFromSystemCode(int code, std::string_view name);
 
-// Advises the system that the `length` bytes at `block` are best backed by large pages. Only
-// advice: a system that refuses or lacks it serves the block in small pages as well.
+// Advises the system that the whole pages among the `length` bytes at `block` are best backed
+// by large pages; the block may start and end anywhere. Only advice: a system that refuses or
+// lacks it serves the block in small pages as well.
 void adviseLargePages(void* block, std::size_t length);
 
 }  // namespace ringfold

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "textio/os_file.h"
@@ -155,7 +156,13 @@ IoFailure failureFromErrno(int errorNumber, std::string_view name) {
 }
 
 void adviseLargePages(void* block, std::size_t length) {
-  ::madvise(block, length, MADV_HUGEPAGE);
+  // The advice takes whole pages only: from the first page boundary in the block to the last.
+  const auto pageBytes = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (begin + pageBytes - 1) / pageBytes * pageBytes;
+  const std::uintptr_t last = (begin + length) / pageBytes * pageBytes;
+  if (last <= first) return;
+  ::madvise(static_cast<char*>(block) + (first - begin), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace ringfold

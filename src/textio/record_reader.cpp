@@ -1,7 +1,6 @@
 #include "textio/record_reader.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -16,18 +15,6 @@ namespace {
 // rest is copied instead.
 std::size_t headroomFor(std::size_t capacity) {
   return std::max<std::size_t>(capacity / 8, 1);
-}
-
-// Large pages for the whole small pages of a block: a block of megabytes, filled once by reads,
-// then takes a few faults where small pages take hundreds. Only advice.
-void adviseLargePagesWithin(char* block, std::size_t size) {
-  constexpr std::size_t PageBytes = 4096;
-  const auto address = reinterpret_cast<std::uintptr_t>(block);
-  const std::size_t intoPage = address % PageBytes;
-  const std::size_t skip = intoPage == 0 ? 0 : PageBytes - intoPage;
-  if (size <= skip) return;
-  const std::size_t length = (size - skip) / PageBytes * PageBytes;
-  if (length > 0) adviseLargePages(block + skip, length);
 }
 
 }  // namespace
@@ -206,13 +193,15 @@ std::string_view RecordReader::readAhead(std::size_t capacity) {
 void RecordReader::reserveBulk(std::size_t capacity) {
   if (capacity > blockSize_) {
     moveToFront(capacity);
-    adviseLargePagesWithin(block_.get(), blockSize_);
+    // A block of megabytes, filled once by reads, takes a few faults in large pages where small
+    // pages take hundreds.
+    adviseLargePages(block_.get(), blockSize_);
   }
   const std::size_t size = headroomFor(capacity) + capacity;
   if (!holdsBytesReadBeyond() && beyondSize_ < size) {
     beyond_.reset(new char[size]);
     beyondSize_ = size;
-    adviseLargePagesWithin(beyond_.get(), beyondSize_);
+    adviseLargePages(beyond_.get(), beyondSize_);
   }
 }
 
