@@ -5,7 +5,7 @@
 
 #include "converter/column_file_reader.h"
 #include "converter/column_table.h"
-#include "converter/dialogue.h"
+#include "converter/messages.h"
 #include "converter/refusal.h"
 
 namespace ringfold {
@@ -30,7 +30,7 @@ void noteSeries(const ColumnTable& table, const RunSettings& settings, Conversio
 }  // namespace
 
 ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
-                                    RecordSink& decadalFile, NegativeValues negatives,
+                                    RecordSink& decadalFile, const ShiftQuestion& askToShift,
                                     const RowThreads& threads) {
   if (settings.columnCount > MaxColumns) {
     refuse(io, messages::tooManyColumns());
@@ -40,7 +40,7 @@ ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
   ConversionSummary summary;
   summary.negativeValues = table->smallestValue < 0.0f;
   summary.shift = prepareAndWriteSeries(
-      io, *table, settings, decadalFile, negatives,
+      io, *table, settings, decadalFile, askToShift,
       threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency()));
   noteSeries(*table, settings, summary);
   return summary;

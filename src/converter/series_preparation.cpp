@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "converter/constants.h"
-#include "converter/dialogue.h"
+#include "converter/messages.h"
 #include "converter/refusal.h"
 #include "converter/repeated_identifier.h"
 #include "decadal/scaled_integer.h"
@@ -448,15 +448,14 @@ void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSe
 }
 
 ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings,
-                                  RecordSink& decadalFile, NegativeValues negatives, int threads) {
+                                  RecordSink& decadalFile, const ShiftQuestion& askToShift,
+                                  int threads) {
   checkColumnYears(io, table, settings);
   checkSeriesIdentifiers(io, table, settings);
 
   ShiftResult shift;
   if (table.smallestValue < 0.0f) {
-    shift.shiftAnswer = negatives == NegativeValues::Ask
-                            ? askToShiftNegativeValues(io, table.smallestValue)
-                            : negatives == NegativeValues::Shift;
+    shift.shiftAnswer = askToShift(table.smallestValue);
   }
   MissingCells missing(table, settings);
   TableChange change;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "converter/column_table.h"
 #include "converter/run_settings.h"
 #include "textio/io_session.h"
@@ -34,9 +36,10 @@ void checkColumnYears(IoSession& io, const ColumnTable& table, const RunSettings
 // years below -999); the first such pair of columns ends the run with its message.
 void checkSeriesIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings);
 
-// How the negative-values question is answered: asked on the console, or answered beforehand
-// (true or false) without a word on the console.
-enum class NegativeValues { Ask, Shift, Keep };
+// The answer to the negative-values question, which the front end gives (asking the user or
+// not): called only when the smallest value of the table is below zero, with that value; true
+// shifts the values above zero.
+using ShiftQuestion = std::function<bool(float smallestValue)>;
 
 // Checks the years and the identifiers, asks the negative-values question when the smallest
 // value is below zero, shifts and rescales the table when the answer is true, checks that every
@@ -45,7 +48,7 @@ enum class NegativeValues { Ask, Shift, Keep };
 // written. With `threads` above 1 the series are formatted on that many threads and written in
 // column order, byte for byte as on one.
 ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const RunSettings& settings,
-                                  RecordSink& decadalFile, NegativeValues negatives,
+                                  RecordSink& decadalFile, const ShiftQuestion& askToShift,
                                   int threads = 1);
 
 }  // namespace ringfold
