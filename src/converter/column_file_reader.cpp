@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/constants.h"
+#include "converter/depth_columns.h"
 #include "converter/messages.h"
 #include "converter/refusal.h"
 #include "converter/repeated_identifier.h"
@@ -63,13 +64,16 @@ std::string writtenIdentifier(std::string_view title, OutputKind kind) {
 }
 
 // Two value columns whose records would carry one identifier would be merged by every reader:
-// the first column that repeats an earlier one's identifier ends the run.
+// the first column that repeats an earlier one's identifier ends the run. A depth column writes
+// no records.
 void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
   const int valueColumns = settings.valueColumnCount();
   std::vector<std::string> identifiers;
   identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
   for (int k = 1; k <= valueColumns; ++k) {
-    identifiers.push_back(writtenIdentifier(table.title(k), settings.outputKind));
+    identifiers.push_back(table.depths.isDepthColumn(k)
+                              ? std::string()
+                              : writtenIdentifier(table.title(k), settings.outputKind));
   }
   const std::vector<std::string_view> views(identifiers.begin(), identifiers.end());
   if (const auto repeated = firstRepeatedIdentifier(views)) {
@@ -98,7 +102,10 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   table.smallestValue = InitialSmallestValue;
   table.setColumnCount(columnCount);
   readTitleLine(io, itemsPerRow, table);
+  const bool depths = settings.depthColumns && settings.outputKind == OutputKind::Index;
+  if (depths) markDepthColumns(table, settings.valueColumnCount());
   checkIdentifiers(io, table, settings);
+  if (depths) pairDepthColumns(io, table, settings.valueColumnCount());
 
   RowStatistics statistics;
   statistics.reset(itemsPerRow - 1);
@@ -119,7 +126,10 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
 
   for (int i = 1;; ++i) {
     while (threadsMayTake && i <= MaxSeriesLength && lines.position() >= resumeAt) {
+      // The rows of a pass come from consecutive lines, those after the last line read.
+      const std::int64_t lineBefore = lines.lineNumber();
       const ThreadedRowReader::Pass pass = threaded->readRows(lines, table, i, statistics);
+      for (int k = 0; k < pass.rows; ++k) table.setLineOfRow(i + k, lineBefore + 1 + k);
       i += pass.rows;
       threadsMayTake = pass.more;
       resumeAt = pass.resumeAt;
@@ -145,6 +155,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
       endAt(i);
       refuseRow(io, result, itemsPerRow);
     }
+    table.setLineOfRow(i, result.line);
     statistics.note(row.subspan(1), pad, i);
   }
 }

@@ -31,6 +31,8 @@ ColumnRange findColumnRange(const ColumnTable& table, int column) {
 ColumnRanges::ColumnRanges(const ColumnTable& table, int valueColumns)
     : valueColumns_(std::clamp(valueColumns, 0, MaxColumns - 1)) {
   for (int j = 1; j <= valueColumns_; ++j) {
+    // A column of sample depths gives no series of its own.
+    if (table.depths.isDepthColumn(j)) continue;
     ranges_[static_cast<std::size_t>(j - 1)] = findColumnRange(table, j);
   }
 }

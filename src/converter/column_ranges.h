@@ -25,7 +25,8 @@ struct ColumnRange {
 ColumnRange findColumnRange(const ColumnTable& table, int column);
 
 // The ranges of every value column, worked out once after the table is read: which cells are
-// missing is decided on the values as read, so the ranges hold for the whole run.
+// missing is decided on the values as read, so the ranges hold for the whole run. A column of
+// sample depths is never found: it gives no series.
 class ColumnRanges {
  public:
   ColumnRanges(const ColumnTable& table, int valueColumns);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "converter/constants.h"
+#include "converter/depth_map.h"
 #include "textio/invariant.h"
 
 namespace ringfold {
@@ -46,6 +47,16 @@ class ColumnTable {
     float largest = -std::numeric_limits<float>::infinity();
   };
   std::array<ColumnValues, MaxColumns> columnValues{};  // value column j at position j - 1
+
+  // The sample-depth columns among the value columns (none unless depths were asked for).
+  DepthMap depths;
+
+  // The line of the file that row i came from (its own lines, counted from 1), for the messages
+  // that name the line of a cell.
+  std::int64_t lineOfRow(int row) const { return rowLines_[static_cast<std::size_t>(row - 1)]; }
+  void setLineOfRow(int row, std::int64_t line) {
+    rowLines_[static_cast<std::size_t>(row - 1)] = line;
+  }
 
   const ColumnValues& valuesOf(int column) const {
     return columnValues[static_cast<std::size_t>(column - 1)];
@@ -93,6 +104,7 @@ class ColumnTable {
   static float* allocateZeroedCells();
 
   std::unique_ptr<float[], FreeCells> cells_;
+  std::array<std::int64_t, MaxSeriesLength> rowLines_{};
   int rowWidth_ = MaxRowWidth;
 };
 

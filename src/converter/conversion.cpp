@@ -4,6 +4,7 @@
 
 #include "converter/column_file_reader.h"
 #include "converter/column_table.h"
+#include "converter/depth_columns.h"
 #include "converter/messages.h"
 #include "converter/refusal.h"
 
@@ -36,6 +37,7 @@ ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
   }
   const auto table = std::make_unique<ColumnTable>();
   readColumnFile(io, settings, *table, threads);
+  checkDepthCells(io, *table, settings.valueColumnCount(), settings.padValue);
   ConversionSummary summary;
   summary.negativeValues = table->smallestValue < 0.0f;
   // Which cells are missing is decided on the values as read: the ranges hold for the whole run.

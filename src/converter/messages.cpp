@@ -20,6 +20,15 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
   return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
+// A real as a free-form line shows it, without its leading blanks: the sign also on an infinity
+// or a not-a-number, none on a zero.
+std::string numberText(float value) {
+  std::string text;
+  if (std::signbit(value) && value != 0.0f) text += '-';
+  text += freeFormMagnitude(value);
+  return text;
+}
+
 std::string limitMessage(int limit, std::string_view what) {
   std::string message = " *** column file exceeds the limit of ";
   message += std::to_string(limit);
@@ -80,10 +89,7 @@ std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, fl
   message += ", year ";
   message += std::to_string(year);
   message += ": ";
-  // The sign as a free-form line shows it, and also on an infinity or a not-a-number; a zero
-  // shows none.
-  if (std::signbit(value) && value != 0.0f) message += '-';
-  message += freeFormMagnitude(value);
+  message += numberText(value);
   message += " does not fit ";
   message.append(record);
   message += " ***";
@@ -97,6 +103,37 @@ std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year) {
   message += std::to_string(year);
   message += " does not fit a decadal record ***";
   return message;
+}
+
+std::string depthWithoutValueColumnMessage(int column, std::string_view title,
+                                           std::string_view id) {
+  std::string message = " *** column " + std::to_string(column) + ": depth column ";
+  message.append(withoutTrailingBlanks(title));
+  message += " has no value column ";
+  message.append(id);
+  message += " ***";
+  return message;
+}
+
+std::string depthBesideNoValueMessage(std::int64_t line, int column, int valueColumn) {
+  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": a sample depth beside no value of column " + std::to_string(valueColumn) +
+         ": give the pad value there ***";
+}
+
+std::string depthMissingMessage(std::int64_t line, int column, int valueColumn) {
+  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": no sample depth beside the value of column " + std::to_string(valueColumn) + " ***";
+}
+
+std::string depthNotWholeMessage(std::int64_t line, int column, float depth) {
+  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": sample depth " + numberText(depth) + " is not a whole number from 1 to 999 ***";
+}
+
+std::string lastYearDoesNotFitHeaderMessage(std::int64_t year) {
+  return " *** the last year " + std::to_string(year) +
+         " does not fit columns 73-76 of the site header ***";
 }
 
 }  // namespace ringfold

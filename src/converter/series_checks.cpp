@@ -152,7 +152,7 @@ void checkFieldsFit(IoSession& io, const ColumnTable& table, const ColumnRanges&
   for (int j = 1; j <= ranges.valueColumns(); ++j) {
     const ColumnRange& range = ranges[j];
     if (!range.found) continue;
-    const SeriesFormat format = seriesFormat(range.firstYear, kind);
+    const SeriesFormat format = seriesFormat(range.firstYear, kind, settings.precision);
     if (mayNotFit(table, j, range, format, change, settings)) {
       refuseFirstFieldThatDoesNotFit(io, table, j, range, format, missing, settings);
     }

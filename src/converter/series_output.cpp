@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "converter/constants.h"
+#include "decadal/scaled_integer.h"
 #include "decadal/series_writer.h"
 #include "textio/record_buffer.h"
 
@@ -23,11 +24,28 @@ namespace {
 // How many rows ahead the gathering of a column asks for the cells it will need.
 constexpr std::size_t RowsAhead = 16;
 
-// The buffers of one writer of series, reused for every column it writes.
+// The buffers of one writer of series, reused for every column it writes (the depths made only
+// for a table with depth columns).
 struct SeriesBuffers {
   std::unique_ptr<float[]> values = std::make_unique<float[]>(MaxSeriesLength);
   std::unique_ptr<bool[]> missing = std::make_unique<bool[]>(MaxSeriesLength);
+  std::unique_ptr<std::int32_t[]> depths;
 };
+
+// The sample depths of the series' rows from the column's depth column, checked as whole numbers
+// from 1 to 999 beside the values (a pad cell's depth is never read).
+std::span<const std::int32_t> gatherDepths(const ColumnTable& table, int j,
+                                           const ColumnRange& range, SeriesBuffers& buffers) {
+  const int depthColumn = table.depths.depthColumnOf(j);
+  if (depthColumn == 0) return {};
+  if (!buffers.depths) buffers.depths = std::make_unique<std::int32_t[]>(MaxSeriesLength);
+  std::int32_t* const depths = buffers.depths.get();
+  std::size_t count = 0;
+  for (int i = range.firstRow; i <= range.lastRow; ++i, ++count) {
+    depths[count] = truncateToInteger(table.value(depthColumn, i));
+  }
+  return {depths, count};
+}
 
 // Cuts value column j to its first and last value and writes it as one series; nothing for a
 // column without a value. With the factor 1 the values go through unchanged, as the factor
@@ -71,8 +89,11 @@ void writeColumnSeries(const ColumnTable& table, int j, const ColumnRange& range
     }
   }
   const auto filled = static_cast<std::size_t>(count);
+  const std::span<const std::int32_t> depths =
+      table.depths.any() ? gatherDepths(table, j, range, buffers) : std::span<const std::int32_t>();
   trrw(table.title(j), range.firstYear, range.length, std::span<const float>(series, filled),
-       std::span<const bool>(seriesMissing, filled), sink, settings.outputKind);
+       std::span<const bool>(seriesMissing, filled), depths, sink, settings.outputKind,
+       settings.precision);
 }
 
 // The most bytes the records of a series of `length` years take: a record for each decade it

@@ -22,7 +22,8 @@ using ShiftQuestion = std::function<bool(float smallestValue)>;
 // Checks the years and the identifiers, asks the negative-values question when the smallest
 // value is below zero, shifts and rescales the table when the answer is true, checks that every
 // field of every record holds its digits, then writes every value column as one series to
-// `decadalFile` (after the "Scaled values +" line of a shift). Every refusal comes before
+// `decadalFile` (after the three site-header records when the settings give a header, and the
+// "Scaled values +" line of a shift). Every refusal comes before
 // anything is written. `threads` format the series, with the same bytes as one.
 ShiftResult prepareAndWriteSeries(IoSession& io, ColumnTable& table, const ColumnRanges& ranges,
                                   const RunSettings& settings, RecordSink& decadalFile,

@@ -24,16 +24,18 @@ double rescaledExactly(float v) {
   return static_cast<double>(v) * static_cast<double>(RescaleFactor);
 }
 
-// Applies `change` to every value of the table that is not missing, in place; true when any
+// Applies `change` to every value of the table that is not missing, in place, the sample depths
+// aside; true when any
 // result (in double precision, before rounding to single) exceeds the rescale limit.
 template <class Change>
 bool changeValues(ColumnTable& table, const RunSettings& settings, const MissingCells& missing,
                   Change change) {
   bool exceeded = false;
   const int width = settings.valueColumnCount();
+  const bool depths = table.depths.any();
   for (int i = 1; i <= table.rowCount; ++i) {
     for (int j = 1; j <= width; ++j) {
-      if (missing(j, i)) continue;
+      if (missing(j, i) || (depths && table.depths.isDepthColumn(j))) continue;
       float& v = table.value(j, i);
       const double result = change(v);
       exceeded = exceeded || exceedsLimit(result);

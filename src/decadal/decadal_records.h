@@ -9,12 +9,32 @@
 
 namespace ringfold {
 
-inline constexpr std::int32_t StopValue = -9999;   // ends an increment series
-inline constexpr std::int32_t FillerValue = 9990;  // an index pair without a value
+inline constexpr std::int32_t StopValue = -9999;          // ends an increment series in thousandths
+inline constexpr std::int32_t HundredthsStopValue = 999;  // ends one in hundredths
+inline constexpr std::int32_t FillerValue = 9990;         // an index pair without a value
+inline constexpr std::int32_t LargestDepth = 999;         // the depth field holds 3 digits
 inline constexpr int ValuesPerRecord = 10;
 inline constexpr int IncrementValueWidth = 6;
 inline constexpr int IndexValueWidth = 4;
 inline constexpr int IndexDepthWidth = 3;
+
+// How the values of increment records are written: in thousandths of a millimetre, ended by
+// -9999, or in hundredths, ended by 999 (the older precision that some programs read only).
+// Index records are always in thousandths.
+enum class Precision { Thousandths, Hundredths };
+
+// What a precision makes of a value: the multiplier of its integer and the stop value.
+struct ValueScale {
+  float multiplier;
+  std::int32_t stopValue;
+};
+
+inline constexpr ValueScale ThousandthsScale{1000.0f, StopValue};
+inline constexpr ValueScale HundredthsScale{100.0f, HundredthsStopValue};
+
+constexpr ValueScale valueScale(Precision precision) {
+  return precision == Precision::Hundredths ? HundredthsScale : ThousandthsScale;
+}
 
 // Widths of the identifier and the year of one record variant. The value part never moves:
 // the two widths always add up to 12 (increment) or 10 (index).

@@ -28,7 +28,7 @@ bool isMissing(std::span<const bool> missing, std::int64_t position) {
   return at < missing.size() && missing[at];
 }
 
-void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
+void writeIncrementSeries(std::string_view identifier, RecordVariant variant, ValueScale scale,
                           std::int32_t firstYear, std::int32_t length,
                           std::span<const float> values, RecordSink& file) {
   const std::array<char, 8> madeIdentifier = incrementIdentifier(identifier);
@@ -41,12 +41,12 @@ void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
     const auto count = static_cast<int>(std::min<std::int64_t>(fieldCount, length - taken));
     for (int k = 0; k < count; ++k) {
       fields[static_cast<std::size_t>(k)] =
-          incrementValue(values[static_cast<std::size_t>(taken + k)]);
+          incrementValue(values[static_cast<std::size_t>(taken + k)], scale.multiplier);
     }
     taken += count;
     int written = count;
     const bool ended = count < fieldCount;
-    if (ended) fields[static_cast<std::size_t>(written++)] = StopValue;
+    if (ended) fields[static_cast<std::size_t>(written++)] = scale.stopValue;
     writeIncrementRecordAs(
         file, madeIdentifier, variant, year,
         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
@@ -58,7 +58,8 @@ void writeIncrementSeries(std::string_view identifier, RecordVariant variant,
 
 void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::int32_t firstYear,
                       std::int32_t length, std::span<const float> values,
-                      std::span<const bool> missing, RecordSink& file) {
+                      std::span<const bool> missing, std::span<const std::int32_t> depths,
+                      RecordSink& file) {
   const std::array<char, 8> madeIdentifier = indexIdentifier(identifier, variant.identifierWidth);
   std::array<IndexPair, ValuesPerRecord> pairs{};
   std::int32_t year = firstYear;
@@ -75,8 +76,9 @@ void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::i
       }
       // A year without a value keeps the filler with depth 0.
       if (isMissing(missing, taken - 1)) continue;
-      pairs[static_cast<std::size_t>(k - 1)] = {
-          scaledInteger(values[static_cast<std::size_t>(taken - 1)]), 1};
+      const auto at = static_cast<std::size_t>(taken - 1);
+      pairs[static_cast<std::size_t>(k - 1)] = {scaledInteger(values[at]),
+                                                at < depths.size() ? depths[at] : 1};
     }
     writeIndexRecordAs(file, madeIdentifier, variant, year, pairs);
     if (ended) return;
@@ -87,10 +89,11 @@ void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::i
 
 }  // namespace
 
-SeriesFormat seriesFormat(std::int32_t firstYear, OutputKind kind) {
+SeriesFormat seriesFormat(std::int32_t firstYear, OutputKind kind, Precision precision) {
   RINGFOLD_CHECK(kind == OutputKind::Increment || kind == OutputKind::Index);
   const bool index = kind == OutputKind::Index;
-  return {index, index ? indexVariant(firstYear) : incrementVariant(firstYear)};
+  return {index, index ? indexVariant(firstYear) : incrementVariant(firstYear),
+          index ? ThousandthsScale : valueScale(precision)};
 }
 
 std::string seriesIdentifier(const SeriesFormat& format, std::string_view title) {
@@ -100,9 +103,14 @@ std::string seriesIdentifier(const SeriesFormat& format, std::string_view title)
   return {identifier.data(), static_cast<std::size_t>(width)};
 }
 
+std::int32_t writtenValue(const SeriesFormat& format, float value) {
+  return format.index ? scaledInteger(value, format.scale.multiplier)
+                      : incrementValue(value, format.scale.multiplier);
+}
+
 bool valueFits(const SeriesFormat& format, float value) {
-  return format.index ? fitsIntegerField(scaledInteger(value), IndexValueWidth)
-                      : fitsIntegerField(incrementValue(value), IncrementValueWidth);
+  return fitsIntegerField(writtenValue(format, value),
+                          format.index ? IndexValueWidth : IncrementValueWidth);
 }
 
 bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear) {
@@ -112,15 +120,25 @@ bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear) {
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
           std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
           OutputKind kind) {
-  const SeriesFormat format = seriesFormat(firstYear, kind);
+  trrw(identifier, firstYear, length, values, missing, {}, decadalFile, kind,
+       Precision::Thousandths);
+}
+
+void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+          std::span<const float> values, std::span<const bool> missing,
+          std::span<const std::int32_t> depths, RecordSink& decadalFile, OutputKind kind,
+          Precision precision) {
+  const SeriesFormat format = seriesFormat(firstYear, kind, precision);
   if (length < 1) return;
   // The caller fills as many values as the series has years; a shorter span would be read
   // beyond its end.
   RINGFOLD_CHECK(static_cast<std::size_t>(length) <= values.size());
   if (format.index) {
-    writeIndexSeries(identifier, format.variant, firstYear, length, values, missing, decadalFile);
+    writeIndexSeries(identifier, format.variant, firstYear, length, values, missing, depths,
+                     decadalFile);
   } else {
-    writeIncrementSeries(identifier, format.variant, firstYear, length, values, decadalFile);
+    writeIncrementSeries(identifier, format.variant, format.scale, firstYear, length, values,
+                         decadalFile);
   }
 }
 

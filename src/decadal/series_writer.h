@@ -12,18 +12,25 @@
 namespace ringfold {
 
 // How every record of one series is written: increment or index records, in the variant that the
-// series' first (and earliest) record year needs. All records of a series keep that variant, so
-// that the series has one identifier throughout.
+// series' first (and earliest) record year needs, and the scale of their values (the precision of
+// increment records; index records are in thousandths). All records of a series keep that
+// variant, so that the series has one identifier throughout.
 struct SeriesFormat {
   bool index = false;
   RecordVariant variant{8, 4};
+  ValueScale scale = ThousandthsScale;
 };
 
-SeriesFormat seriesFormat(std::int32_t firstYear, OutputKind kind);
+// The precision counts for increment records only.
+SeriesFormat seriesFormat(std::int32_t firstYear, OutputKind kind,
+                          Precision precision = Precision::Thousandths);
 
 // The identifier as the records of the series write it: its first variant.identifierWidth
 // characters.
 std::string seriesIdentifier(const SeriesFormat& format, std::string_view title);
+
+// The integer that the value field of `value` holds (999 written as 1000 in increment records).
+std::int32_t writtenValue(const SeriesFormat& format, float value);
 
 // True when the value field of `value` holds its digits, false when it would be asterisks.
 bool valueFits(const SeriesFormat& format, float value);
@@ -42,6 +49,14 @@ bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear);
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
           std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
           OutputKind kind);
+
+// The same with the precision of increment records (their values at its multiplier, its stop
+// value after the last) and, for index records, the sample depth of every position in `depths`
+// (1 to 999, read where a position holds a value); without depths every value has depth 1.
+void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
+          std::span<const float> values, std::span<const bool> missing,
+          std::span<const std::int32_t> depths, RecordSink& decadalFile, OutputKind kind,
+          Precision precision);
 
 // The same for a series without missing positions.
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/os_file.h"
 #include "ringfold_version.h"
 #include "textio/value_conversions.h"
 
@@ -67,6 +68,9 @@ int jobCount(const std::string& option, const std::string& text) {
   return value;
 }
 
+// A header file holds a few short lines; anything far larger is not one.
+constexpr std::size_t LargestHeaderFile = 64 * 1024;
+
 // CLI11's message, the usage line, and where to learn more.
 std::string usageFailure(const CLI::App* app, const CLI::Error& error) {
   std::string text = std::string(error.what()) + "\n";
@@ -77,6 +81,46 @@ std::string usageFailure(const CLI::App* app, const CLI::Error& error) {
 }
 
 }  // namespace
+
+HeaderFileReading readHeaderFile(const std::string& name) {
+  HeaderFileReading reading;
+  OsFile file;
+  // The short words of the report lines for the refusals every system reports alike.
+  const auto failed = [&](int error) {
+    const IoFailure failure = failureFromSystemCode(error, name);
+    std::string words = failure.message;
+    if (failure.kind == IoFailure::Kind::FileNotFound) words = "file not found";
+    if (failure.kind == IoFailure::Kind::PathNotFound) words = "path not found";
+    if (failure.kind == IoFailure::Kind::AccessDenied) words = "access denied";
+    if (!words.empty() && words.back() == '.') words.pop_back();
+    reading.problem = name + ": " + words;
+    return reading;
+  };
+  if (const int error = file.openExisting(name); error != 0) return failed(error);
+  std::string text;
+  char block[4096];
+  for (;;) {
+    const long count = file.readSome(block, sizeof block);
+    if (count < 0) return failed(static_cast<int>(-count));
+    if (count == 0) break;
+    text.append(block, static_cast<std::size_t>(count));
+    if (text.size() > LargestHeaderFile) {
+      reading.problem =
+          name + ": more than " + std::to_string(LargestHeaderFile) + " bytes, not a header file";
+      return reading;
+    }
+  }
+  file.close();
+  SiteHeaderReading header = readSiteHeaderText(text);
+  if (!header.header) {
+    reading.problem = name;
+    if (header.problem.line > 0) reading.problem += ", line " + std::to_string(header.problem.line);
+    reading.problem += ": " + header.problem.words;
+    return reading;
+  }
+  reading.header = std::move(header.header);
+  return reading;
+}
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                    std::ostream& err) {
@@ -121,6 +165,26 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_flag("--shift", options.shift,
                "Shift negative values above 0, as the\n"
                "answer T in the dialogue. Default: off");
+  std::string precision = "0.001";
+  CLI::Option* precisionOption = app.add_option("--precision", precision,
+                                                "Increment values in thousandths of a mm\n"
+                                                "(0.001, stop value -9999) or hundredths\n"
+                                                "(0.01, stop value 999), the precision\n"
+                                                "that older programs read. Default: 0.001")
+                                     ->type_name("0.01|0.001")
+                                     ->check(CLI::IsMember({"0.01", "0.001"}).description(""));
+  app.add_flag("--depth", options.depthColumns,
+               "Index records with sample depths: a column\n"
+               "titled ID.n gives the depths of column ID.\n"
+               "Default: every depth 1");
+  std::optional<std::string> headerFile;
+  app.add_option("--header", headerFile,
+                 "Write the archive's three site-header\n"
+                 "records first, from FILE's key: value\n"
+                 "lines (site-id, site-name, species-code,\n"
+                 "country, species, elevation, lat-long,\n"
+                 "investigators, completed). Default: none")
+      ->type_name("FILE");
   app.add_option("-o,--output", options.output,
                  "The decadal file, with one TABLE only;\n"
                  "- for standard output.\n"
@@ -159,6 +223,18 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     }
     if (options.output && options.check) {
       throw CLI::ValidationError("--output", "--check writes nothing");
+    }
+    if (precision == "0.01") options.precision = Precision::Hundredths;
+    if (precisionOption->count() > 0 && options.outputKind == OutputKind::Index) {
+      throw CLI::ValidationError("--precision", "index records are always in thousandths");
+    }
+    if (options.depthColumns && options.outputKind != OutputKind::Index) {
+      throw CLI::ValidationError("--depth", "sample depths belong to index records (-f crn)");
+    }
+    if (headerFile) {
+      HeaderFileReading header = readHeaderFile(*headerFile);
+      if (!header.header) throw CLI::ValidationError("--header", header.problem);
+      options.siteHeader = std::move(header.header);
     }
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);

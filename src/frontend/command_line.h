@@ -18,7 +18,10 @@ struct CommandLineOptions {
   std::optional<std::int32_t> columnCount;  // none: counted on each table's title line
   float scalingFactor = 1.0f;
   bool shift = false;
-  std::optional<std::string> output;  // "-" for standard output
+  Precision precision = Precision::Thousandths;  // of increment records
+  bool depthColumns = false;                     // index records with the depths of ID.n columns
+  std::optional<SiteHeader> siteHeader;          // the three header records before the series
+  std::optional<std::string> output;             // "-" for standard output
   bool check = false;
   bool quiet = false;
   int jobs = 1;  // tables converted at the same time
@@ -37,5 +40,13 @@ inline constexpr int MaxJobs = 64;
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                    std::ostream& err);
+
+// The site header of a header file, or the words of its refusal naming the file, and the line and
+// key where there is one: "site.hdr, line 3: KEY ...".
+struct HeaderFileReading {
+  std::optional<SiteHeader> header;
+  std::string problem;
+};
+HeaderFileReading readHeaderFile(const std::string& name);
 
 }  // namespace ringfold

@@ -201,6 +201,9 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
       settings.padValue = options.padValue;
       settings.outputKind = options.outputKind;
       settings.scalingFactor = options.scalingFactor;
+      settings.precision = options.precision;
+      settings.depthColumns = options.depthColumns;
+      settings.siteHeader = options.siteHeader;
       const bool shift = options.shift;
       const ShiftQuestion negatives = [shift](float) { return shift; };
       if (options.check) {
