@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "ringfold_version.h"
 #include "textio/value_conversions.h"
@@ -90,7 +91,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.footer(
       "Every table is reported on standard error in one line. Exit status: 0 when\n"
       "every table converted, 1 when any was refused, 2 for a usage error, 255 (-1)\n"
-      "when a table failed on input or output and none was refused.");
+      "when a table failed on input or output and none was refused.\n"
+      "\n"
+      "ringfold --to-table [-o FILE] [-p VALUE] [--crlf] [--header-out FILE] DECADAL...\n"
+      "reads decadal files back into column tables, DECADAL_table.txt beside each;\n"
+      "-o, --check, -j and -q as for tables.");
 
   CommandLineOptions options;
   std::string format = "rwl";
@@ -98,7 +103,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   std::string columns;
   std::string scale = "1";
   std::string jobs = "1";
-  app.add_option("-f,--format", format,
+  CLI::Option* formatOption = app.add_option("-f,--format", format,
                  "rwl: increment records (ring widths),\n"
                  "crn: index records (chronologies);\n"
                  "1 and 2 as in the dialogue. Default: rwl")
@@ -113,12 +118,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                                               "included. Default: the titles on the title\n"
                                               "line (a quoted title counts as one)")
                                    ->type_name("N");
-  app.add_option("-s,--scale", scale,
+  CLI::Option* scaleOption = app.add_option("-s,--scale", scale,
                  "Multiply every value by F, any finite F\n"
                  "above 0 (the dialogue takes only factors\n"
                  "above 1). Default: 1")
       ->type_name("F");
-  app.add_flag("--shift", options.shift,
+  CLI::Option* shiftOption = app.add_flag("--shift", options.shift,
                "Shift negative values above 0, as the\n"
                "answer T in the dialogue. Default: off");
   app.add_option("-o,--output", options.output,
@@ -138,7 +143,23 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_flag("-q,--quiet", options.quiet,
                "Report only refusals and failures.\n"
                "Default: off");
-  app.add_option("TABLE", options.tables, "The tables, reported one after another")
+  app.add_flag("--to-table", options.toTable,
+                   "Read every file named as a decadal file\n"
+                   "and write it back as a column table:\n"
+                   "-p sets the pad of its blank cells,\n"
+                   "-o its name. Default: off");
+  CLI::Option* crlfOption = app.add_flag("--crlf", options.crlf,
+                                         "With --to-table: end the lines of the\n"
+                                         "table with CR LF. Default: LF");
+  CLI::Option* headerOption =
+      app.add_option("--header-out", options.headerOut,
+                     "With --to-table and one decadal file:\n"
+                     "write the fields of its site header,\n"
+                     "one 'key: value' line each")
+          ->type_name("FILE");
+  app.add_option("TABLE", options.tables,
+                 "The tables (with --to-table the decadal\n"
+                 "files), reported one after another")
       ->type_name("")
       ->required();
 
@@ -148,6 +169,32 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     options.outputKind =
         format == "crn" || format == "2" ? OutputKind::Index : OutputKind::Increment;
     options.padValue = finiteReal("--pad", pad);
+    options.padText = std::string(singleToken("--pad", pad));
+    if (options.toTable) {
+      for (const auto& [name, option] :
+           {std::pair<const char*, const CLI::Option*>{"--format", formatOption},
+            {"--columns", columnsOption},
+            {"--scale", scaleOption},
+            {"--shift", shiftOption}}) {
+        if (option->count() > 0) {
+          throw CLI::ValidationError(name, "is no option of --to-table");
+        }
+      }
+      if (options.headerOut && options.tables.size() > 1) {
+        throw CLI::ValidationError("--header-out", "only one DECADAL may be given with --header-out");
+      }
+      if (options.headerOut && options.check) {
+        throw CLI::ValidationError("--header-out", "--check writes nothing");
+      }
+    } else {
+      for (const auto& [name, option] :
+           {std::pair<const char*, const CLI::Option*>{"--crlf", crlfOption},
+            {"--header-out", headerOption}}) {
+        if (option->count() > 0) {
+          throw CLI::ValidationError(name, "is an option of --to-table only");
+        }
+      }
+    }
     if (columnsOption->count() > 0) options.columnCount = columnCount("--columns", columns);
     options.scalingFactor = finiteReal("--scale", scale);
     if (!(options.scalingFactor > 0.0f)) {
@@ -155,7 +202,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     }
     options.jobs = jobCount("--jobs", jobs);
     if (options.output && options.tables.size() > 1) {
-      throw CLI::ValidationError("--output", "only one TABLE may be given with --output");
+      throw CLI::ValidationError("--output", options.toTable
+                                                 ? "only one DECADAL may be given with --output"
+                                                 : "only one TABLE may be given with --output");
     }
     if (options.output && options.check) {
       throw CLI::ValidationError("--output", "--check writes nothing");
