@@ -177,6 +177,72 @@ def measure(binary, table, columns, fmt, mode, runs, warmup):
     }
 
 
+def decadal_of(binary, table, columns, fmt, work):
+    """The decadal file of the table, converted once into `work`, for --to-table to read."""
+    name = os.path.basename(table)
+    os.symlink(os.path.abspath(table), os.path.join(work, name))
+    _, status, _ = timed_child([binary], cwd=work, stdin_bytes=answers(name, columns, fmt),
+                               threads="1")
+    output = os.path.join(work, name + "_dec")
+    if status != 0 or not os.path.exists(output):
+        raise RunFailed(f"{name} format {fmt}: no decadal file for --to-table")
+    return output
+
+
+def to_table_once(binary, decadal, wrapper=()):
+    """One ringfold --to-table run in a fresh directory; returns (wall, peak KiB, size, md5)."""
+    work = tempfile.mkdtemp(prefix="ringfold-bench-")
+    try:
+        name = os.path.basename(decadal)
+        os.symlink(os.path.abspath(decadal), os.path.join(work, name))
+        wall, status, peak = timed_child([*wrapper, binary, "-q", "--to-table", name], cwd=work,
+                                         threads="1")
+        output = os.path.join(work, name + "_table.txt")
+        if status != 0 or not os.path.exists(output):
+            raise RunFailed(f"{name}: --to-table exit status {status}")
+        return wall, peak, os.path.getsize(output), md5_of(output)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def measure_to_table(binary, table, columns, fmt, runs, warmup):
+    """--to-table of the table's decadal file against cat of that file, as measure does."""
+    work = tempfile.mkdtemp(prefix="ringfold-bench-decadal-")
+    try:
+        decadal = decadal_of(binary, table, columns, fmt, work)
+        for _ in range(warmup):
+            to_table_once(binary, decadal)
+            timed_child(["cat", decadal])
+        walls, cat, peaks, digests = [], [], [], set()
+        size = 0
+        for _ in range(runs):
+            wall, peak, size, digest = to_table_once(binary, decadal)
+            walls.append(wall)
+            peaks.append(peak)
+            digests.add(digest)
+            cat.append(timed_child(["cat", decadal])[0])
+        peak_kib, source = max(peaks), "getrusage"
+        if os.access(GNU_TIME, os.X_OK):
+            report_file = tempfile.NamedTemporaryFile(prefix="ringfold-bench-time-", delete=False)
+            report_file.close()
+            try:
+                to_table_once(binary, decadal, wrapper=(GNU_TIME, "-f", "%M", "-o", report_file.name))
+                with open(report_file.name) as f:
+                    peak_kib, source = int(f.read().split()[-1]), "time -f %M"
+            finally:
+                os.unlink(report_file.name)
+        file_mb = os.path.getsize(decadal) / 1e6
+        return {
+            "input": os.path.basename(table), "format": fmt, "mode": "to-table",
+            "ringfold": walls, "cat": cat, "file_mb": file_mb,
+            "ratios": [r / c for r, c in zip(walls, cat)],
+            "mbps": file_mb / statistics.median(walls), "peak_mib": peak_kib / 1024,
+            "peak_source": source, "out_size": size, "md5": digests.pop(),
+        }
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def spread(values, scale=1000.0, fmt="{:.1f}"):
     return (fmt.format(statistics.median(values) * scale) + " [" + fmt.format(min(values) * scale)
             + "-" + fmt.format(max(values) * scale) + "]")
@@ -234,6 +300,22 @@ def report(results, runs, warmup, startup):
                       f"{rates[1]:.1f}, within 20%: {verdict(fast <= slow * LINEARITY_TARGET)}")
 
 
+    print("\n--to-table of the full table's decadal file (one thread; MB/s of the decadal file) "
+          "against converting the full table on one thread:")
+    for fmt in FORMATS:
+        back = by_key.get(("full.txt", fmt, "to-table"))
+        conversion = by_key.get(("full.txt", fmt, MODES[0][0]))
+        if back is None or conversion is None:
+            print(f"  format {fmt}: not checked (no full-size table in this run)")
+            continue
+        back_ms = statistics.median(back["ringfold"]) * 1000
+        conversion_ms = statistics.median(conversion["ringfold"]) * 1000
+        print(f"  format {fmt}: {back_ms:.1f} ms <= {conversion_ms:.1f} ms: "
+              f"{verdict(back_ms <= conversion_ms)}; peak {back['peak_mib']:.1f} MiB <= "
+              f"{conversion['peak_mib']:.1f} MiB: "
+              f"{verdict(back['peak_mib'] <= conversion['peak_mib'])}")
+
+
 def parse_entry(entry):
     """FILE:COLUMNS or FILE:COLUMNS:FORMATS as (file, column count, formats)."""
     parts = entry.rsplit(":", 2)
@@ -274,10 +356,16 @@ def main():
                 if results[-1]["md5"] != results[-2]["md5"]:
                     raise RunFailed(f"{os.path.basename(table)} format {fmt}: output differs "
                                     "between one thread and the default")
+                conversion_size = results[-1]["out_size"]
+                if not os.path.basename(table).startswith("ca667"):
+                    print(f"timing {os.path.basename(table)} format {fmt}, --to-table ...",
+                          flush=True)
+                    results.append(measure_to_table(binary, table, columns, fmt, options.runs,
+                                                    options.warmup))
                 if options.floor:
                     print(f"timing {os.path.basename(table)} format {fmt}, floor ...", flush=True)
                     results.append(measure_floor(os.path.abspath(options.floor), table, columns,
-                                                 fmt, results[-1]["out_size"], options.runs,
+                                                 fmt, conversion_size, options.runs,
                                                  options.warmup))
     except RunFailed as failure:
         print(f"conversion failed: {failure}", file=sys.stderr)

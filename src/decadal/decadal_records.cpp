@@ -10,7 +10,7 @@ namespace {
 
 // Which of the three variants a record year takes: 0 basic, 1 narrower, 2 narrowest.
 int variantNumber(std::int32_t year) {
-  if (year >= -999) return 0;
+  if (year >= LowestBasicYear) return 0;
   if (year <= -10000) return 2;
   return 1;
 }
@@ -28,13 +28,11 @@ std::array<char, 8> withLeadingBlanksAtEnd(std::string_view text, std::size_t le
 }  // namespace
 
 RecordVariant incrementVariant(std::int32_t recordYear) {
-  constexpr std::array<RecordVariant, 3> variants{{{8, 4}, {7, 5}, {6, 6}}};
-  return variants[static_cast<std::size_t>(variantNumber(recordYear))];
+  return IncrementLayout.variants[static_cast<std::size_t>(variantNumber(recordYear))];
 }
 
 RecordVariant indexVariant(std::int32_t recordYear) {
-  constexpr std::array<RecordVariant, 3> variants{{{6, 4}, {5, 5}, {4, 6}}};
-  return variants[static_cast<std::size_t>(variantNumber(recordYear))];
+  return IndexLayout.variants[static_cast<std::size_t>(variantNumber(recordYear))];
 }
 
 std::array<char, 8> incrementIdentifier(std::string_view title) {
@@ -65,7 +63,7 @@ void writeIncrementRecordAs(RecordSink& file, const std::array<char, 8>& identif
                             RecordVariant variant, std::int32_t recordYear,
                             std::span<const std::int32_t> fields) {
   // Room for the 8 bytes that the last field stores.
-  char record[12 + IncrementValueWidth * ValuesPerRecord + 8];
+  char record[IncrementLayout.fullWidth() + 8];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
   out = putIntegerQuickly(out, recordYear, variant.yearWidth);
   for (std::size_t k = 0; k < fields.size() && k < ValuesPerRecord; ++k) {
@@ -85,7 +83,7 @@ void writeIndexRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
                         RecordVariant variant, std::int32_t recordYear,
                         const std::array<IndexPair, ValuesPerRecord>& pairs) {
   // Room for the 8 bytes that the last field stores.
-  char record[10 + (IndexValueWidth + IndexDepthWidth) * ValuesPerRecord + 8];
+  char record[IndexLayout.fullWidth() + 8];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
   out = putIntegerQuickly(out, recordYear, variant.yearWidth);
   for (const IndexPair& pair : pairs) {

@@ -43,6 +43,33 @@ struct RecordVariant {
   int yearWidth;
 };
 
+// The columns of one kind of record, for writing and reading alike. The head (identifier, then
+// year) fills columns 1 to headWidth; field k (from 1) of the value part fills the fieldWidth
+// columns after column headWidth + (k - 1) * fieldWidth: a value of valueWidth columns, then in
+// index records its sample depth of depthWidth columns. The variants are those of the record
+// years from -999 up, -1001 down to -9999, and -1000 and -10000 and below, in this order: the
+// first is the basic one, the others narrow the identifier to make room for the year.
+struct RecordKindLayout {
+  int headWidth;
+  int valueWidth;
+  int depthWidth;
+  std::array<RecordVariant, 3> variants;
+
+  constexpr int fieldWidth() const { return valueWidth + depthWidth; }
+  constexpr int fieldColumn(int field) const { return headWidth + (field - 1) * fieldWidth() + 1; }
+  constexpr int fullWidth() const { return headWidth + ValuesPerRecord * fieldWidth(); }
+};
+
+inline constexpr RecordKindLayout IncrementLayout{12, 6, 0, {{{8, 4}, {7, 5}, {6, 6}}}};
+inline constexpr RecordKindLayout IndexLayout{10, 4, 3, {{{6, 4}, {5, 5}, {4, 6}}}};
+static_assert(IncrementLayout.valueWidth == IncrementValueWidth &&
+              IndexLayout.valueWidth == IndexValueWidth &&
+              IndexLayout.depthWidth == IndexDepthWidth);
+
+// The smallest record year whose variant is the basic one: a narrower year field takes only
+// years below it.
+inline constexpr std::int32_t LowestBasicYear = -999;
+
 // The variant for a record year: the basic one from -999 up, a narrower identifier for
 // -1000 to -9999 (-1000 fits the width-5 year field), and the narrowest for -10000 and below.
 RecordVariant incrementVariant(std::int32_t recordYear);

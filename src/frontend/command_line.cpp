@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "platform/os_file.h"
 #include "ringfold_version.h"
@@ -134,7 +135,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.footer(
       "Every table is reported on standard error in one line. Exit status: 0 when\n"
       "every table converted, 1 when any was refused, 2 for a usage error, 255 (-1)\n"
-      "when a table failed on input or output and none was refused.");
+      "when a table failed on input or output and none was refused.\n"
+      "\n"
+      "ringfold --to-table [-o FILE] [-p VALUE] [--crlf] [--header-out FILE] DECADAL...\n"
+      "reads decadal files back into column tables, DECADAL_table.txt beside each;\n"
+      "-o, --check, -j and -q as for tables.");
 
   CommandLineOptions options;
   std::string format = "rwl";
@@ -142,12 +147,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   std::string columns;
   std::string scale = "1";
   std::string jobs = "1";
-  app.add_option("-f,--format", format,
-                 "rwl: increment records (ring widths),\n"
-                 "crn: index records (chronologies);\n"
-                 "1 and 2 as in the dialogue. Default: rwl")
-      ->type_name("rwl|crn")
-      ->check(CLI::IsMember({"rwl", "crn", "1", "2"}).description(""));
+  CLI::Option* formatOption = app.add_option("-f,--format", format,
+                                             "rwl: increment records (ring widths),\n"
+                                             "crn: index records (chronologies);\n"
+                                             "1 and 2 as in the dialogue. Default: rwl")
+                                  ->type_name("rwl|crn")
+                                  ->check(CLI::IsMember({"rwl", "crn", "1", "2"}).description(""));
   app.add_option("-p,--pad", pad,
                  "The value in the blank cells, read as the\n"
                  "dialogue reads it. Default: -99.999")
@@ -157,14 +162,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                                               "included. Default: the titles on the title\n"
                                               "line (a quoted title counts as one)")
                                    ->type_name("N");
-  app.add_option("-s,--scale", scale,
-                 "Multiply every value by F, any finite F\n"
-                 "above 0 (the dialogue takes only factors\n"
-                 "above 1). Default: 1")
-      ->type_name("F");
-  app.add_flag("--shift", options.shift,
-               "Shift negative values above 0, as the\n"
-               "answer T in the dialogue. Default: off");
+  CLI::Option* scaleOption = app.add_option("-s,--scale", scale,
+                                            "Multiply every value by F, any finite F\n"
+                                            "above 0 (the dialogue takes only factors\n"
+                                            "above 1). Default: 1")
+                                 ->type_name("F");
+  CLI::Option* shiftOption = app.add_flag("--shift", options.shift,
+                                          "Shift negative values above 0, as the\n"
+                                          "answer T in the dialogue. Default: off");
   std::string precision = "0.001";
   CLI::Option* precisionOption = app.add_option("--precision", precision,
                                                 "Increment values in thousandths of a mm\n"
@@ -173,18 +178,18 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                                                 "that older programs read. Default: 0.001")
                                      ->type_name("0.01|0.001")
                                      ->check(CLI::IsMember({"0.01", "0.001"}).description(""));
-  app.add_flag("--depth", options.depthColumns,
-               "Index records with sample depths: a column\n"
-               "titled ID.n gives the depths of column ID.\n"
-               "Default: every depth 1");
+  CLI::Option* depthOption = app.add_flag("--depth", options.depthColumns,
+                                          "Index records with sample depths: a column\n"
+                                          "titled ID.n gives the depths of column ID.\n"
+                                          "Default: every depth 1");
   std::optional<std::string> headerFile;
-  app.add_option("--header", headerFile,
-                 "Write the archive's three site-header\n"
-                 "records first, from FILE's key: value\n"
-                 "lines (site-id, site-name, species-code,\n"
-                 "country, species, elevation, lat-long,\n"
-                 "investigators, completed). Default: none")
-      ->type_name("FILE");
+  CLI::Option* headerFileOption = app.add_option("--header", headerFile,
+                                                 "Write the archive's three site-header\n"
+                                                 "records first, from FILE's key: value\n"
+                                                 "lines (site-id, site-name, species-code,\n"
+                                                 "country, species, elevation, lat-long,\n"
+                                                 "investigators, completed). Default: none")
+                                      ->type_name("FILE");
   app.add_option("-o,--output", options.output,
                  "The decadal file, with one TABLE only;\n"
                  "- for standard output.\n"
@@ -202,7 +207,22 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_flag("-q,--quiet", options.quiet,
                "Report only refusals and failures.\n"
                "Default: off");
-  app.add_option("TABLE", options.tables, "The tables, reported one after another")
+  app.add_flag("--to-table", options.toTable,
+               "Read every file named as a decadal file\n"
+               "and write it back as a column table:\n"
+               "-p sets the pad of its blank cells,\n"
+               "-o its name. Default: off");
+  CLI::Option* crlfOption = app.add_flag("--crlf", options.crlf,
+                                         "With --to-table: end the lines of the\n"
+                                         "table with CR LF. Default: LF");
+  CLI::Option* headerOption = app.add_option("--header-out", options.headerOut,
+                                             "With --to-table and one decadal file:\n"
+                                             "write the fields of its site header,\n"
+                                             "one 'key: value' line each")
+                                  ->type_name("FILE");
+  app.add_option("TABLE", options.tables,
+                 "The tables (with --to-table the decadal\n"
+                 "files), reported one after another")
       ->type_name("")
       ->required();
 
@@ -212,6 +232,36 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     options.outputKind =
         format == "crn" || format == "2" ? OutputKind::Index : OutputKind::Increment;
     options.padValue = finiteReal("--pad", pad);
+    options.padText = std::string(singleToken("--pad", pad));
+    if (options.toTable) {
+      for (const auto& [name, option] :
+           {std::pair<const char*, const CLI::Option*>{"--format", formatOption},
+            {"--columns", columnsOption},
+            {"--scale", scaleOption},
+            {"--shift", shiftOption},
+            {"--precision", precisionOption},
+            {"--depth", depthOption},
+            {"--header", headerFileOption}}) {
+        if (option->count() > 0) {
+          throw CLI::ValidationError(name, "is no option of --to-table");
+        }
+      }
+      if (options.headerOut && options.tables.size() > 1) {
+        throw CLI::ValidationError("--header-out",
+                                   "only one DECADAL may be given with --header-out");
+      }
+      if (options.headerOut && options.check) {
+        throw CLI::ValidationError("--header-out", "--check writes nothing");
+      }
+    } else {
+      for (const auto& [name, option] :
+           {std::pair<const char*, const CLI::Option*>{"--crlf", crlfOption},
+            {"--header-out", headerOption}}) {
+        if (option->count() > 0) {
+          throw CLI::ValidationError(name, "is an option of --to-table only");
+        }
+      }
+    }
     if (columnsOption->count() > 0) options.columnCount = columnCount("--columns", columns);
     options.scalingFactor = finiteReal("--scale", scale);
     if (!(options.scalingFactor > 0.0f)) {
@@ -219,7 +269,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     }
     options.jobs = jobCount("--jobs", jobs);
     if (options.output && options.tables.size() > 1) {
-      throw CLI::ValidationError("--output", "only one TABLE may be given with --output");
+      throw CLI::ValidationError("--output", options.toTable
+                                                 ? "only one DECADAL may be given with --output"
+                                                 : "only one TABLE may be given with --output");
     }
     if (options.output && options.check) {
       throw CLI::ValidationError("--output", "--check writes nothing");

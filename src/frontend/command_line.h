@@ -25,7 +25,12 @@ struct CommandLineOptions {
   bool check = false;
   bool quiet = false;
   int jobs = 1;  // tables converted at the same time
-  std::vector<std::string> tables;
+  std::vector<std::string> tables;  // with --to-table: the decadal files
+  // --to-table: every file named is a decadal file, written back as a column table.
+  bool toTable = false;
+  std::string padText = "-99.999";   // the pad as given, for the cells of a table written back
+  bool crlf = false;                 // table lines ended by CR LF
+  std::optional<std::string> headerOut;  // the site header's fields, one decadal file only
 };
 
 // The options to run, or the exit status of a command line that ends here: after --help or

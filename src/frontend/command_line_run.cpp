@@ -19,6 +19,8 @@
 #include "converter/series_preparation.h"
 #include "frontend/command_line.h"
 #include "frontend/dialogue.h"
+#include "frontend/table_from_decadal.h"
+#include "frontend/table_report.h"
 #include "frontend/table_jobs.h"
 #include "frontend/title_count.h"
 #include "platform/os_file.h"
@@ -31,79 +33,6 @@
 namespace ringfold {
 
 namespace {
-
-enum class TableOutcome { Converted, Refused, Failed };
-
-struct TableReport {
-  TableOutcome outcome = TableOutcome::Converted;
-  std::string line;  // without the table's name
-};
-
-// The short words of the failures that the system's messages name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> FailureWords{{
-    {"The system cannot find the file specified.", "file not found"},
-    {"The system cannot find the path specified.", "path not found"},
-    {"Access Denied.", "access denied"},
-    {"The process cannot access the file because it is being used by another process.",
-     "file in use by another process"},
-    {"The file name, directory name, or volume label is not syntactically correct.",
-     "name not valid"},
-    {"There is not enough space on the disk.", "disk full"},
-}};
-
-std::string failureWords(const IoFailure& failure) {
-  for (const auto& [message, words] : FailureWords) {
-    if (failure.message == message) return std::string(words);
-  }
-  std::string words = failure.message;
-  if (!words.empty() && words.back() == '.') words.pop_back();
-  if (!words.empty() && words.front() >= 'A' && words.front() <= 'Z') {
-    words.front() = static_cast<char>(words.front() - 'A' + 'a');
-  }
-  return words;
-}
-
-// " *** line 3: 4 values expected, 3 found ***" is reported as "line 3: 4 values expected, 3
-// found".
-std::string refusalWords(std::string_view message) {
-  constexpr std::string_view Opening = " *** ";
-  constexpr std::string_view Closing = " ***";
-  if (message.starts_with(Opening)) message.remove_prefix(Opening.size());
-  if (message.ends_with(Closing)) message.remove_suffix(Closing.size());
-  return std::string(message);
-}
-
-std::string trimBlanks(std::string_view name) {
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
-}
-
-// The decadal file of --check: every record is made and checked, none is kept.
-class DiscardingSink final : public RecordSink {
- public:
-  void deliverRecord(std::string_view, bool) override {}
-};
-
-// The decadal file of --output -: the records on standard output, with their record ends.
-class StreamSink final : public RecordSink {
- public:
-  explicit StreamSink(std::ostream& out) : out_(out) {}
-  void deliverRecord(std::string_view chars, bool endRecord) override {
-    out_.write(chars.data(), static_cast<std::streamsize>(chars.size()));
-    if (endRecord) out_.write(RecordEndBytes.data(), RecordEndBytes.size());
-  }
-  // Ends the run with a write failure when any record did not reach the stream.
-  void finish() {
-    out_.flush();
-    if (!out_) {
-      throw RunEnd::fatalReport(IoStatement::Write, DecadalFileUnit, {conditions::writeFailed()});
-    }
-  }
-
- private:
-  std::ostream& out_;
-};
 
 // Keeps the text of one record, for numbers shown in the dialogue's own fields.
 class TextSink final : public RecordSink {
@@ -171,13 +100,8 @@ std::string convertedWords(const CommandLineOptions& options, const ConversionSu
 // failure, naming the decadal file when the failure was its own.
 TableReport reportOfEnd(const RunEnd& end, const CommandLineOptions& options,
                         const std::string& outputName) {
-  if (end.isRefusal()) return {TableOutcome::Refused, refusalWords(end.refusalMessage())};
-  std::string words = end.kind() == RunEnd::Kind::FatalReport ? failureWords(end.failure())
-                                                              : std::string("ended early");
-  if (end.unit() == DecadalFileUnit) {
-    words = (options.output == "-" ? std::string("standard output") : outputName) + ": " + words;
-  }
-  return {TableOutcome::Failed, std::move(words)};
+  return reportOfRunEnd(end, DecadalFileUnit,
+                        options.output == "-" ? std::string("standard output") : outputName);
 }
 
 TableReport convertTable(const CommandLineOptions& options, const RowThreads& threads,
@@ -210,7 +134,7 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
         DiscardingSink nothing;
         summary = convertColumnFile(io, settings, nothing, negatives, threads);
       } else if (options.output == "-") {
-        StreamSink records(standardOutput);
+        StreamSink records(standardOutput, DecadalFileUnit);
         summary = convertColumnFile(io, settings, records, negatives, threads);
         records.finish();
       } else if (io.refersToSameFile(ColumnFileUnit, outputName)) {
@@ -250,6 +174,13 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
   return {TableOutcome::Converted, convertedWords(options, summary, outputName)};
 }
 
+// One file of the command line: a table converted, or with --to-table a decadal file read back.
+TableReport runOneFile(const CommandLineOptions& options, const RowThreads& threads,
+                       const std::string& file, std::ostream& standardOutput) {
+  if (options.toTable) return tableFromDecadal(options, file, standardOutput);
+  return convertTable(options, threads, file, standardOutput);
+}
+
 // The report line of a table, unless --quiet leaves it out.
 void writeReport(std::ostream& err, const CommandLineOptions& options, const std::string& table,
                  const TableReport& report) {
@@ -267,7 +198,7 @@ void convertInTurn(const CommandLineOptions& options, const RowThreads& threads,
     if (showProgress) {
       err << "[" << k + 1 << "/" << total << "] " << table << std::flush;
     }
-    reports[k] = convertTable(options, threads, table, out);
+    reports[k] = runOneFile(options, threads, table, out);
     if (showProgress) err << "\r\x1b[K";
     writeReport(err, options, table, reports[k]);
     err.flush();
@@ -280,7 +211,8 @@ std::vector<TableFiles> filesOfTables(const CommandLineOptions& options) {
   files.reserve(options.tables.size());
   for (const std::string& table : options.tables) {
     const std::string name = trimBlanks(table);
-    files.push_back({name, options.check ? std::string() : name + "_dec"});
+    const std::string written = options.toTable ? tableNameOf(name) : name + "_dec";
+    files.push_back({name, options.check ? std::string() : written});
   }
   return files;
 }
@@ -300,7 +232,7 @@ bool convertAtOnce(const CommandLineOptions& options, const RowThreads& threads,
       tableWaits(filesOfTables(options)), options.jobs,
       [&](std::size_t k) {
         try {
-          reports[k] = convertTable(options, rowThreads, options.tables[k], out);
+          reports[k] = runOneFile(options, rowThreads, options.tables[k], out);
         } catch (const std::bad_alloc&) {
           reports[k] = {TableOutcome::Failed, failureWords(conditions::bufferAllocationFailed())};
         }

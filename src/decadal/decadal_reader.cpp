@@ -1,0 +1,608 @@
+#include "decadal/decadal_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "decadal/decadal_records.h"
+#include "decadal/site_header.h"
+#include "textio/raw_lines.h"
+
+namespace ringfold {
+
+namespace {
+
+constexpr std::string_view ScaledValuesOpening = " Scaled values +";
+constexpr std::int32_t HundredthsStopValue = 999;
+// A narrower year field is read only for a year that the 4-digit field cannot hold.
+constexpr std::int32_t HighestNarrowYear = LowestBasicYear - 1;
+// A record keeps no column beyond its layout's full width: the longest is the index record's.
+constexpr int RecordTextWidth = IndexLayout.fullWidth();
+// At most this many columns of text are quoted in a refusal.
+constexpr int QuotedColumns = 40;
+
+std::string lineText(std::int64_t line) {
+  return " *** line " + std::to_string(line);
+}
+
+std::string notANumberMessage(std::int64_t line, int first, int last, std::string_view text) {
+  return lineText(line) + ", columns " + std::to_string(first) + "-" + std::to_string(last) +
+         ": \"" + std::string(text) + "\" is not a number ***";
+}
+
+std::string doesNotFollowMessage(std::int64_t line, std::int32_t year, std::string_view id) {
+  return lineText(line) + ": record year " + std::to_string(year) +
+         " does not follow the year before in series " + std::string(id) + " ***";
+}
+
+std::string secondTimeMessage(std::int64_t line, std::string_view id) {
+  return lineText(line) + ": series " + std::string(id) + " appears a second time ***";
+}
+
+std::string mixedKindsMessage(std::int64_t line) {
+  return lineText(line) + ": increment and index records in one file ***";
+}
+
+std::string columnLimitMessage() {
+  return " *** the table would exceed the limit of " + std::to_string(TableColumnLimit) +
+         " columns ***";
+}
+
+std::string rowLimitMessage() {
+  return " *** the table would exceed the limit of " + std::to_string(TableRowLimit) + " rows ***";
+}
+
+// The position 0 to 9 of a year in its decade, never negative.
+std::int32_t decadeOffset(std::int32_t year) {
+  const std::int32_t remainder = year % 10;
+  return remainder < 0 ? remainder + 10 : remainder;
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// An integer field: blanks, an optional sign, at least one digit, and nothing after the digits.
+bool readInteger(const char* field, int width, std::int32_t& value) {
+  int k = 0;
+  while (k < width && field[k] == ' ') ++k;
+  bool negative = false;
+  if (k < width && (field[k] == '-' || field[k] == '+')) negative = field[k++] == '-';
+  if (k == width) return false;
+  std::int32_t digits = 0;
+  for (; k < width; ++k) {
+    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(field[k]) - '0');
+    if (digit > 9) return false;
+    digits = digits * 10 + static_cast<std::int32_t>(digit);
+  }
+  value = negative ? -digits : digits;
+  return true;
+}
+
+// One reading of a record's head: the identifier (without its blanks) and the record year.
+struct Reading {
+  std::array<char, 8> identifier{};
+  int length = 0;
+  std::int32_t year = 0;
+
+  std::string_view id() const { return {identifier.data(), static_cast<std::size_t>(length)}; }
+};
+
+// The head read with its identifier in `identifierWidth` columns and the year after it.
+bool readHead(const char* text, const RecordKindLayout& layout, int identifierWidth,
+              Reading& reading) {
+  if (!readInteger(text + identifierWidth, layout.headWidth - identifierWidth, reading.year)) {
+    return false;
+  }
+  const std::string_view id = withoutBlanks({text, static_cast<std::size_t>(identifierWidth)});
+  reading.identifier.fill(' ');
+  std::copy(id.begin(), id.end(), reading.identifier.begin());
+  reading.length = static_cast<int>(id.size());
+  return true;
+}
+
+// A record as read: its head in one or two readings, its values (and depths).
+struct Record {
+  std::int64_t line = 0;
+  OutputKind kind = OutputKind::Increment;
+  Reading primary;
+  bool hasNarrow = false;  // the bytes read also with a narrower identifier and a longer year
+  Reading narrow;
+  int count = 0;          // increment: the values before the stop value; index: always ten pairs
+  std::int32_t stop = 0;  // increment: the stop value that ends the record, 0 when none
+  std::array<std::int32_t, ValuesPerRecord> values{};
+  std::array<std::int32_t, ValuesPerRecord> depths{};
+};
+
+// What is wrong with a line that does not read as a record.
+struct Fault {
+  enum class Kind { NotANumber, NoIdentifier, AfterStop } kind = Kind::NotANumber;
+  int first = 0;  // columns, from 1
+  int last = 0;
+};
+
+// A line, blank-filled beyond its end to the width of the longest record.
+struct RecordText {
+  std::array<char, RecordTextWidth + 8> bytes{};
+  std::string_view line;  // without its trailing blanks
+  int length = 0;
+
+  void take(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    line = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    length = static_cast<int>(std::min<std::size_t>(line.size(), 1u << 30));
+    bytes.fill(' ');
+    std::memcpy(bytes.data(), line.data(), std::min(line.size(), bytes.size()));
+  }
+  // The text of columns first to last, as far as the line reaches and at most QuotedColumns.
+  std::string_view columns(int first, int last) const {
+    const auto begin = static_cast<std::size_t>(first - 1);
+    if (begin >= line.size()) return {};
+    return line.substr(begin, static_cast<std::size_t>(std::min(last - first + 1, QuotedColumns)));
+  }
+};
+
+// The heads of a record: the basic reading, and a narrower one when the bytes also read so with
+// a year below -999. The narrower readings need a minus sign in the columns just before the
+// basic year field.
+bool readHeads(const RecordText& text, const RecordKindLayout& layout, Record& record,
+               Fault& fault) {
+  const RecordVariant basic = layout.variants[0];
+  const bool primaryRead =
+      readHead(text.bytes.data(), layout, basic.identifierWidth, record.primary);
+  record.hasNarrow = false;
+  const char* bytes = text.bytes.data();
+  if (bytes[basic.identifierWidth - 1] == '-' || bytes[basic.identifierWidth - 2] == '-') {
+    for (std::size_t v = 1; v < layout.variants.size() && !record.hasNarrow; ++v) {
+      Reading narrow;
+      if (readHead(bytes, layout, layout.variants[v].identifierWidth, narrow) &&
+          narrow.year <= HighestNarrowYear) {
+        record.narrow = narrow;
+        record.hasNarrow = true;
+      }
+    }
+  }
+  if (!primaryRead) {
+    if (!record.hasNarrow) {
+      fault = {Fault::Kind::NotANumber, basic.identifierWidth + 1, layout.headWidth};
+      return false;
+    }
+    record.primary = record.narrow;
+    record.hasNarrow = false;
+  }
+  if (record.primary.length == 0 || (record.hasNarrow && record.narrow.length == 0)) {
+    fault = {Fault::Kind::NoIdentifier, 1, basic.identifierWidth};
+    return false;
+  }
+  return true;
+}
+
+bool readIncrementRecord(const RecordText& text, Record& record, Fault& fault) {
+  const RecordKindLayout& layout = IncrementLayout;
+  record.kind = OutputKind::Increment;
+  if (text.length > layout.fullWidth()) {
+    fault = {Fault::Kind::NotANumber, layout.fullWidth() + 1, text.length};
+    return false;
+  }
+  if (!readHeads(text, layout, record, fault)) return false;
+  const int fields =
+      std::max(1, (text.length - layout.headWidth + layout.fieldWidth() - 1) / layout.fieldWidth());
+  record.stop = 0;
+  record.count = fields;
+  for (int k = 0; k < fields; ++k) {
+    const int column = layout.fieldColumn(k + 1);
+    if (record.stop != 0) {
+      fault = {Fault::Kind::AfterStop, column, column + layout.valueWidth - 1};
+      return false;
+    }
+    std::int32_t value = 0;
+    if (!readInteger(text.bytes.data() + column - 1, layout.valueWidth, value)) {
+      fault = {Fault::Kind::NotANumber, column, column + layout.valueWidth - 1};
+      return false;
+    }
+    if (value == StopValue || value == HundredthsStopValue) {
+      record.stop = value;
+      record.count = k;
+    } else {
+      record.values[static_cast<std::size_t>(k)] = value;
+    }
+  }
+  return true;
+}
+
+bool readIndexRecord(const RecordText& text, Record& record, Fault& fault) {
+  const RecordKindLayout& layout = IndexLayout;
+  record.kind = OutputKind::Index;
+  if (text.length > layout.fullWidth()) {
+    fault = {Fault::Kind::NotANumber, layout.fullWidth() + 1, text.length};
+    return false;
+  }
+  if (!readHeads(text, layout, record, fault)) return false;
+  record.stop = 0;
+  record.count = ValuesPerRecord;
+  for (int k = 0; k < ValuesPerRecord; ++k) {
+    const int column = layout.fieldColumn(k + 1);
+    const char* field = text.bytes.data() + column - 1;
+    if (!readInteger(field, layout.valueWidth, record.values[static_cast<std::size_t>(k)])) {
+      fault = {Fault::Kind::NotANumber, column, column + layout.valueWidth - 1};
+      return false;
+    }
+    if (!readInteger(field + layout.valueWidth, layout.depthWidth,
+                     record.depths[static_cast<std::size_t>(k)])) {
+      fault = {Fault::Kind::NotANumber, column + layout.valueWidth,
+               column + layout.fieldWidth() - 1};
+      return false;
+    }
+  }
+  return true;
+}
+
+// The kind a line looks like: an index record fills columns beyond the increment record's.
+OutputKind kindOfLength(const RecordText& text) {
+  return text.length > IncrementLayout.fullWidth() ? OutputKind::Index : OutputKind::Increment;
+}
+
+bool readRecordOfKind(OutputKind kind, const RecordText& text, Record& record, Fault& fault) {
+  return kind == OutputKind::Index ? readIndexRecord(text, record, fault)
+                                   : readIncrementRecord(text, record, fault);
+}
+
+class FileReading {
+ public:
+  FileReading(DecadalTable& table, DecadalReadResult& result) : table_(table), result_(result) {}
+
+  // Takes one line that is not blank; false once refused.
+  bool takeLine(std::int64_t line, std::string_view bytes);
+  // After the last line; false once refused.
+  bool finish();
+  bool sawRecord() const { return sawRecord_; }
+
+  bool refuse(std::string message) {
+    result_.refusal = std::move(message);
+    return false;
+  }
+
+ private:
+  bool takeRecord(const Record& record);
+  bool startSeries(const Reading& reading, std::int64_t line);
+  bool store(const Record& record, std::int32_t year);
+  bool storeValue(int column, std::int32_t year, std::int32_t cell, std::int64_t line);
+  bool endSeries(std::int32_t stop, std::int64_t line);
+  std::int64_t nextYear(const Record& record, const Reading& reading) const;
+  // The reading of `record` that continues the series `series` (next record year `expected`),
+  // or none.
+  const Reading* continuing(const Record& record, const Reading& series,
+                            std::int64_t expected) const;
+  bool faultMessage(const RecordText& text, std::int64_t line, const Fault& fault);
+
+  DecadalTable& table_;
+  DecadalReadResult& result_;
+  RecordText text_;
+  Record record_;
+  bool sawRecord_ = false;
+
+  // The series being read: its column and reading, the record year that continues it, and
+  // whether it may go on (an increment series until its stop value, an index series until
+  // another series starts).
+  int current_ = -1;
+  Reading currentReading_;
+  std::int64_t expected_ = 0;
+  bool open_ = false;
+  std::int64_t lastLine_ = 0;
+  // The first record of a series that reads two ways and is not yet stored: the next record
+  // tells which reading it continues.
+  bool pending_ = false;
+  Record pendingRecord_;
+  // The precision of the last series ended by a stop value.
+  bool precisionSeen_ = false;
+  ValuePrecision lastPrecision_ = ValuePrecision::Thousandths;
+};
+
+bool FileReading::faultMessage(const RecordText& text, std::int64_t line, const Fault& fault) {
+  const int last = std::min(fault.last, fault.first + QuotedColumns - 1);
+  switch (fault.kind) {
+    case Fault::Kind::NoIdentifier:
+      return refuse(lineText(line) + ", columns " + std::to_string(fault.first) + "-" +
+                    std::to_string(fault.last) + ": a record without an identifier ***");
+    case Fault::Kind::AfterStop:
+      return refuse(lineText(line) + ", columns " + std::to_string(fault.first) + "-" +
+                    std::to_string(fault.last) + ": \"" +
+                    std::string(text.columns(fault.first, fault.last)) +
+                    "\" follows the stop value ***");
+    case Fault::Kind::NotANumber:
+      break;
+  }
+  return refuse(notANumberMessage(line, fault.first, last, text.columns(fault.first, last)));
+}
+
+bool FileReading::takeLine(std::int64_t line, std::string_view bytes) {
+  text_.take(bytes);
+  if (text_.length == 0) return true;  // a blank line
+  Fault fault;
+  record_.line = line;
+  if (!table_.kindKnown) {
+    // The first record decides the kind of the file.
+    table_.kind = kindOfLength(text_);
+    table_.kindKnown = true;
+  }
+  if (!readRecordOfKind(table_.kind, text_, record_, fault)) {
+    const OutputKind other =
+        table_.kind == OutputKind::Index ? OutputKind::Increment : OutputKind::Index;
+    Record asOther;
+    Fault otherFault;
+    if (kindOfLength(text_) == other && readRecordOfKind(other, text_, asOther, otherFault)) {
+      return refuse(mixedKindsMessage(line));
+    }
+    return faultMessage(text_, line, fault);
+  }
+  sawRecord_ = true;
+  lastLine_ = line;
+  return takeRecord(record_);
+}
+
+std::int64_t FileReading::nextYear(const Record& record, const Reading& reading) const {
+  if (record.kind == OutputKind::Index) {
+    return static_cast<std::int64_t>(reading.year) - decadeOffset(reading.year) + ValuesPerRecord;
+  }
+  return static_cast<std::int64_t>(reading.year) + record.count;
+}
+
+const Reading* FileReading::continuing(const Record& record, const Reading& series,
+                                       std::int64_t expected) const {
+  if (record.primary.id() == series.id() && record.primary.year == expected) {
+    return &record.primary;
+  }
+  if (record.hasNarrow && record.narrow.id() == series.id() && record.narrow.year == expected) {
+    return &record.narrow;
+  }
+  return nullptr;
+}
+
+bool FileReading::takeRecord(const Record& record) {
+  if (pending_) {
+    // The first record of the series is taken in its 4-digit reading unless only the narrower
+    // one is continued by this record.
+    pending_ = false;
+    const Reading& primary = pendingRecord_.primary;
+    const Reading& narrow = pendingRecord_.narrow;
+    const bool primaryGoesOn =
+        continuing(record, primary, nextYear(pendingRecord_, primary)) != nullptr;
+    const bool narrowGoesOn =
+        !primaryGoesOn && continuing(record, narrow, nextYear(pendingRecord_, narrow)) != nullptr;
+    const Reading& taken = narrowGoesOn ? narrow : primary;
+    if (!startSeries(taken, pendingRecord_.line) || !store(pendingRecord_, taken.year)) {
+      return false;
+    }
+  }
+  if (current_ >= 0 && open_) {
+    if (const Reading* reading = continuing(record, currentReading_, expected_)) {
+      return store(record, reading->year);
+    }
+    const Reading* sameSeries = record.primary.id() == currentReading_.id() ? &record.primary
+                                : record.hasNarrow && record.narrow.id() == currentReading_.id()
+                                    ? &record.narrow
+                                    : nullptr;
+    if (sameSeries) {
+      return refuse(doesNotFollowMessage(record.line, sameSeries->year, currentReading_.id()));
+    }
+    if (record.kind == OutputKind::Increment) {
+      return refuse(lineText(record.line) + ": series " + std::string(currentReading_.id()) +
+                    " ends without its stop value ***");
+    }
+    open_ = false;  // another index series starts
+  }
+  if (record.hasNarrow && record.stop == 0) {
+    pending_ = true;
+    pendingRecord_ = record;
+    return true;
+  }
+  return startSeries(record.primary, record.line) && store(record, record.primary.year);
+}
+
+bool FileReading::startSeries(const Reading& reading, std::int64_t line) {
+  int column = table_.findColumn(reading.id());
+  if (column < 0) {
+    if (table_.columnCount() >= TableSeriesLimit) return refuse(columnLimitMessage());
+    column = table_.addColumn(reading.id(), reading.year, line);
+  } else if (++table_.column(column).segments == 2) {
+    ++result_.joinedColumns;
+  }
+  current_ = column;
+  currentReading_ = reading;
+  open_ = true;
+  return true;
+}
+
+bool FileReading::storeValue(int column, std::int32_t year, std::int32_t cell, std::int64_t line) {
+  DecadalColumn& target = table_.column(column);
+  std::int32_t* cells = table_.cells(column);
+  if (!target.hasValues) {
+    target.base = year;
+    target.firstYear = year;
+    target.lastYear = year;
+    target.hasValues = true;
+  } else if (year < target.base) {
+    // A segment before the column's earlier ones: its cells move up to make room.
+    const auto shift = static_cast<std::size_t>(target.base - year);
+    std::memmove(cells + shift, cells, (TableRowLimit - shift) * sizeof(std::int32_t));
+    std::fill_n(cells, shift, DecadalTable::NoCell);
+    target.base = year;
+  }
+  std::int32_t& place = cells[year - target.base];
+  if (place != DecadalTable::NoCell) return refuse(secondTimeMessage(line, target.title()));
+  place = cell;
+  target.firstYear = std::min(target.firstYear, year);
+  target.lastYear = std::max(target.lastYear, year);
+  return true;
+}
+
+bool FileReading::store(const Record& record, std::int32_t year) {
+  if (record.kind == OutputKind::Increment) {
+    if (record.count > 0) {
+      const std::int32_t last = year + record.count - 1;
+      if (!table_.takeYears(year, last)) return refuse(rowLimitMessage());
+      for (int k = 0; k < record.count; ++k) {
+        if (!storeValue(current_, year + k, record.values[static_cast<std::size_t>(k)],
+                        record.line)) {
+          return false;
+        }
+      }
+    }
+    expected_ = static_cast<std::int64_t>(year) + record.count;
+    return record.stop == 0 || endSeries(record.stop, record.line);
+  }
+  const std::int32_t decadeStart = year - decadeOffset(year);
+  int first = -1;
+  int last = -1;
+  for (int k = 0; k < ValuesPerRecord; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    if (record.values[at] == FillerValue && record.depths[at] == 0) continue;
+    if (first < 0) first = k;
+    last = k;
+  }
+  if (first >= 0) {
+    if (!table_.takeYears(decadeStart + first, decadeStart + last)) {
+      return refuse(rowLimitMessage());
+    }
+    DecadalColumn& column = table_.column(current_);
+    for (int k = first; k <= last; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      if (record.values[at] == FillerValue && record.depths[at] == 0) continue;
+      if (record.depths[at] != 1) column.depthsNotAllOne = true;
+      if (!storeValue(current_, decadeStart + k,
+                      DecadalTable::indexCell(record.values[at], record.depths[at]), record.line)) {
+        return false;
+      }
+    }
+  }
+  expected_ = static_cast<std::int64_t>(decadeStart) + ValuesPerRecord;
+  return true;
+}
+
+bool FileReading::endSeries(std::int32_t stop, std::int64_t line) {
+  open_ = false;
+  const ValuePrecision precision =
+      stop == HundredthsStopValue ? ValuePrecision::Hundredths : ValuePrecision::Thousandths;
+  DecadalColumn& column = table_.column(current_);
+  if (column.precisionKnown && column.precision != precision) {
+    return refuse(lineText(line) + ": series " + std::string(column.title()) +
+                  " holds thousandths and hundredths ***");
+  }
+  column.precision = precision;
+  column.precisionKnown = true;
+  precisionSeen_ = true;
+  lastPrecision_ = precision;
+  return true;
+}
+
+bool FileReading::finish() {
+  if (pending_) {
+    pending_ = false;
+    if (!startSeries(pendingRecord_.primary, pendingRecord_.line) ||
+        !store(pendingRecord_, pendingRecord_.primary.year)) {
+      return false;
+    }
+  }
+  if (current_ >= 0 && open_ && table_.kind == OutputKind::Increment) {
+    // A last series without its stop value: accepted, in the precision of the others.
+    DecadalColumn& column = table_.column(current_);
+    if (!column.precisionKnown) {
+      column.precision = precisionSeen_ ? lastPrecision_ : ValuePrecision::Thousandths;
+      column.precisionKnown = true;
+    }
+    result_.unendedColumn = current_;
+  }
+  if (table_.columnCount() + table_.depthColumnCount() > TableSeriesLimit) {
+    return refuse(columnLimitMessage());
+  }
+  return true;
+}
+
+std::string notDecadalMessage(std::string_view line) {
+  return lineText(1) + ": \"" +
+         std::string(line.substr(0, static_cast<std::size_t>(QuotedColumns))) +
+         "\" is not a decadal record ***";
+}
+
+// True when the line reads as a record of either kind.
+bool readsAsRecord(std::string_view line) {
+  RecordText text;
+  text.take(line);
+  if (text.length == 0) return false;
+  Record record;
+  Fault fault;
+  return readRecordOfKind(kindOfLength(text), text, record, fault);
+}
+
+}  // namespace
+
+DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
+  table.clear();
+  DecadalReadResult result;
+  FileReading reading(table, result);
+  RawLines lines(records);
+
+  // The first three lines decide whether the file opens with a site header or the line of
+  // scaled values; they are kept until then.
+  std::array<std::string, SiteHeaderRecords> first;
+  int firstCount = 0;
+  RawLines::Outcome outcome = RawLines::Outcome::Line;
+  while (firstCount < SiteHeaderRecords) {
+    outcome = lines.next();
+    if (outcome != RawLines::Outcome::Line) break;
+    first[static_cast<std::size_t>(firstCount++)] = std::string(lines.line());
+  }
+  int passedOver = 0;
+  bool numbered = false;
+  if (firstCount > 0 && first[0].starts_with(ScaledValuesOpening)) {
+    result.scaledAmount = std::string(withoutBlanks(first[0].substr(ScaledValuesOpening.size())));
+    passedOver = 1;
+  } else if (firstCount > 0) {
+    const SiteHeaderLines header{first[0], firstCount > 1 ? first[1] : std::string_view(),
+                                 firstCount > 2 ? first[2] : std::string_view()};
+    numbered = firstCount == SiteHeaderRecords && numberedSiteHeader(header);
+    const bool blankFirst = withoutBlanks(first[0]).empty();
+    if (!numbered && !blankFirst && !readsAsRecord(first[0])) {
+      // Line 1 is no record: the three lines are a header, unless records follow it at once,
+      // which a header would swallow.
+      for (int k = 1; k < firstCount; ++k) {
+        if (readsAsRecord(first[static_cast<std::size_t>(k)])) {
+          reading.refuse(notDecadalMessage(first[0]));
+          return result;
+        }
+      }
+    }
+    if (numbered || (!blankFirst && !readsAsRecord(first[0]))) {
+      result.hasHeader = true;
+      passedOver = firstCount;
+      for (int k = 0; k < firstCount; ++k) {
+        result.headerLines[static_cast<std::size_t>(k)] = first[static_cast<std::size_t>(k)];
+      }
+    }
+  }
+  for (int k = passedOver; k < firstCount; ++k) {
+    if (!reading.takeLine(k + 1, first[static_cast<std::size_t>(k)])) return result;
+  }
+  if (firstCount == SiteHeaderRecords) {
+    for (outcome = lines.next(); outcome == RawLines::Outcome::Line; outcome = lines.next()) {
+      if (!reading.takeLine(lines.lineNumber(), lines.line())) return result;
+    }
+  }
+  if (outcome == RawLines::Outcome::TooLong) {
+    reading.refuse(lineText(lines.lineNumber()) + " is longer than " +
+                   std::to_string(RawLines::BlockSize) + " characters ***");
+    return result;
+  }
+  if (result.hasHeader && !reading.sawRecord() && !numbered) {
+    // Three lines passed over because the first is no record, and no record after them: the
+    // file is not a decadal file.
+    reading.refuse(notDecadalMessage(first[0]));
+    return result;
+  }
+  reading.finish();
+  return result;
+}
+
+}  // namespace ringfold
