@@ -367,3 +367,125 @@ TEST(Depths, WithoutTheOptionAnIdNColumnIsASeries) {
 
 }  // namespace
 }  // namespace ringfold::testsupport
+
+namespace ringfold::testsupport {
+namespace {
+
+// ---- round trips through --to-table --------------------------------------------------------
+
+// The decadal file of `table` converted with `options`, read back by --to-table (with
+// `readOptions`), and the table it gives converted again with `options`: the same bytes.
+struct RoundTrip {
+  std::string decadal;
+  std::string table;  // as --to-table wrote it
+  std::string again;  // its decadal file
+  std::map<std::string, std::string> files;
+};
+
+RoundTrip roundTrip(const std::map<std::string, std::string>& files, const std::string& table,
+                    std::vector<std::string> options,
+                    const std::vector<std::string>& readOptions = {}) {
+  RoundTrip trip;
+  std::vector<std::string> first = options;
+  first.insert(first.end(), {"-o", "first.rwl", "t.txt"});
+  std::map<std::string, std::string> given = files;
+  given["t.txt"] = table;
+  const ProgramRun written = runWith(given, first);
+  EXPECT_EQ(written.status, 0) << written.err;
+  trip.decadal = written.files.at("first.rwl");
+  std::vector<std::string> read{"--to-table"};
+  read.insert(read.end(), readOptions.begin(), readOptions.end());
+  read.insert(read.end(), {"-o", "back.txt", "first.rwl"});
+  const ProgramRun back = runWith({{"first.rwl", trip.decadal}}, read);
+  EXPECT_EQ(back.status, 0) << back.err;
+  trip.files = back.files;
+  trip.table = back.files.count("back.txt") ? back.files.at("back.txt") : std::string();
+  std::map<std::string, std::string> again = files;
+  again["back.txt"] = trip.table;
+  for (const auto& [name, bytes] : back.files) {
+    if (name != "back.txt" && name != "first.rwl") again[name] = bytes;
+  }
+  options.insert(options.end(), {"-o", "again.rwl", "back.txt"});
+  const ProgramRun converted = runWith(again, options);
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  trip.again = converted.files.count("again.rwl") ? converted.files.at("again.rwl") : "";
+  return trip;
+}
+
+TEST(RoundTrip, TheHeaderComesBackAsAHeaderFileThatWritesItAgain) {
+  const RoundTrip trip = roundTrip({{"site.hdr", LongestHeader}}, TwoYears,
+                                   {"--header", "site.hdr"}, {"--header-out", "back.hdr"});
+  EXPECT_EQ(trip.decadal, std::string(LongestHeaderRecords) + TwoYearsRecords);
+  // Every field as its columns hold it, the years those of the series.
+  EXPECT_EQ(trip.files["back.hdr"],
+            "site-id: SHEEPM\n"
+            "site-name: Sheep Mountain Update of the Bristlecone Pine Series\n"
+            "species-code: PILO\n"
+            "country: United States\n"
+            "species: Bristlecone Pine X\n"
+            "elevation: 3470M\n"
+            "lat-long: 3731-11812\n"
+            "years: 1967 1968\n"
+            "investigators: Matthew W. Salzer, Malcolm K. Hughes and the Laboratory Crew 12\n"
+            "completed: 20261219\n");
+  EXPECT_EQ(trip.table, "Year\tX\n1967\t1.500\n1968\t0.250\n");
+  // converted again with the header read back
+  const ProgramRun again = runWith({{"t.txt", trip.table}, {"h", trip.files["back.hdr"]}},
+                                   {"--header", "h", "-o", "-", "t.txt"});
+  EXPECT_EQ(again.out, trip.decadal);
+}
+
+TEST(RoundTrip, EmptyFieldsComeBackEmptyAndLeadingBlanksStay) {
+  const char* header = "site-id: AB\nlat-long:    N45\n";
+  const RoundTrip trip = roundTrip({{"h", header}}, "Year\tX\n1969\t0.1\n1970\t0.85\n",
+                                   {"--header", "h"}, {"--header-out", "back.hdr"});
+  EXPECT_EQ(trip.files["back.hdr"],
+            "site-id: AB\nsite-name:\nspecies-code:\ncountry:\nspecies:\nelevation:\n"
+            "lat-long:    N45\nyears: 1969 1970\ninvestigators:\ncompleted:\n");
+  EXPECT_EQ(trip.again, trip.decadal);
+  const ProgramRun again = runWith({{"t.txt", trip.table}, {"h", trip.files["back.hdr"]}},
+                                   {"--header", "h", "-o", "-", "t.txt"});
+  EXPECT_EQ(again.out, trip.decadal);
+}
+
+TEST(RoundTrip, HundredthsComeBackWithTwoDecimalsAndConvertToTheSameRecords) {
+  const char* table =
+      "Year\tA\tB\n"
+      "1961\t9.985\t-99.999\n"
+      "1962\t9.99\t-99.999\n"
+      "1963\t9.995\t1.25\n"
+      "1964\t9999.99\t0.994\n";
+  const RoundTrip trip = roundTrip({}, table, {"--precision", "0.01"});
+  EXPECT_EQ(trip.decadal,
+            "A       1961   998  1000  1000999999   999\r\n"
+            "B       1963   125    99   999\r\n");
+  // 998, 1000 and 999999 hundredths in millimetres with 2 decimals.
+  EXPECT_EQ(trip.table,
+            "Year\tA\tB\n"
+            "1961\t9.98\t-99.999\n"
+            "1962\t10.00\t-99.999\n"
+            "1963\t10.00\t1.25\n"
+            "1964\t9999.99\t0.99\n");
+  EXPECT_EQ(trip.again, trip.decadal);
+}
+
+TEST(RoundTrip, DepthsComeBackAsTheirColumnsAndConvertToTheSameRecords) {
+  const char* table =
+      "Year\tABCDEF\tABCDEF.n\tCD\tCD.n\tEF\n"
+      "1968\t1.014\t3\t-99.999\t-99.999\t-99.999\n"
+      "1969\t0.985\t12\t0.876\t1\t1\n"
+      "1970\t1.102\t999\t-99.999\t-99.999\t-99.999\n"
+      "1971\t0.9\t2\t0.9\t40\t-99.999\n";
+  const RoundTrip trip = roundTrip({}, table, {"-f", "crn", "--depth"});
+  // EF's depths are all 1: it needs no depth column.
+  EXPECT_EQ(trip.table,
+            "Year\tABCDEF\tABCDEF.n\tCD\tCD.n\tEF\n"
+            "1968\t1.014\t3\t-99.999\t-99.999\t-99.999\n"
+            "1969\t0.985\t12\t0.876\t1\t1.000\n"
+            "1970\t1.102\t999\t-99.999\t-99.999\t-99.999\n"
+            "1971\t0.900\t2\t0.900\t40\t-99.999\n");
+  EXPECT_EQ(trip.again, trip.decadal);
+}
+
+}  // namespace
+}  // namespace ringfold::testsupport
