@@ -112,8 +112,8 @@ constexpr const char* LongestHeaderRecords =
     "SHEEPM 3 Matthew W. Salzer, Malcolm K. Hughes and the Laboratory Crew 1220261219\r\n";
 
 TEST(SiteHeader, EveryFieldAtItsLongestStandsInItsColumns) {
-  const ProgramRun run = runWith({{"t.txt", TwoYears}, {"site.hdr", LongestHeader}},
-                                 {"--header", "site.hdr", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", TwoYears}, {"site.hdr", LongestHeader}},
+                           {"--header", "site.hdr", "t.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "t.txt: 1 series, 1967-1968 -> t.txt_dec\n");
   EXPECT_EQ(run.files["t.txt_dec"], std::string(LongestHeaderRecords) + TwoYearsRecords);
@@ -130,8 +130,8 @@ TEST(SiteHeader, EmptyFieldsLeaveTheirColumnsBlankAndTheShiftLineFollows) {
       "\r\n"
       "species-code: \r\n"
       "lat-long:    N45\r\n";
-  const ProgramRun run = runWith({{"t.txt", "Year\tX\n1969\t-0.5\n1970\t0.25\n"}, {"h", header}},
-                                 {"--header", "h", "--shift", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", "Year\tX\n1969\t-0.5\n1970\t0.25\n"}, {"h", header}},
+                           {"--header", "h", "--shift", "t.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.files["t.txt_dec"],
             "AB     1\r\n"
@@ -144,8 +144,8 @@ TEST(SiteHeader, EmptyFieldsLeaveTheirColumnsBlankAndTheShiftLineFollows) {
 
 // A table without a value gives no series: the header alone, without years.
 TEST(SiteHeader, ATableWithoutSeriesGetsTheHeaderWithoutYears) {
-  const ProgramRun run = runWith({{"t.txt", "Year\tX\n1969\t-99.999\n"}, {"h", "site-id: AB\n"}},
-                                 {"--header", "h", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", "Year\tX\n1969\t-99.999\n"}, {"h", "site-id: AB\n"}},
+                           {"--header", "h", "t.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.files["t.txt_dec"], "AB     1\r\nAB     2\r\nAB     3\r\n");
 }
@@ -154,7 +154,7 @@ TEST(SiteHeader, ATableWithoutSeriesGetsTheHeaderWithoutYears) {
 // X from -1001 (its records in the variant of identifier 7 and year 5 columns) to -999. A last
 // year below -999 does not fit columns 73-76 and is refused.
 TEST(SiteHeader, AFiveCharacterFirstYearAndALastYearThatDoesNotFit) {
-  const ProgramRun fits = runWith(
+  ProgramRun fits = runWith(
       {{"t.txt", "Year\tX\n-1001\t0.5\n-1000\t0.25\n-999\t0.125\n"}, {"h", "site-id: AB\n"}},
       {"--header", "h", "-o", "-", "t.txt"});
   EXPECT_EQ(fits.status, 0) << fits.err;
@@ -164,7 +164,7 @@ TEST(SiteHeader, AFiveCharacterFirstYearAndALastYearThatDoesNotFit) {
             "AB     3\r\n"
             "X      -1001   500\r\n"
             "X      -1000   250   125 -9999\r\n");
-  const ProgramRun refused =
+  ProgramRun refused =
       runWith({{"t.txt", "Year\tX\n-1001\t0.5\n-1000\t0.25\n"}, {"h", "site-id: AB\n"}},
               {"--header", "h", "t.txt"});
   EXPECT_EQ(refused.status, 1);
@@ -183,7 +183,7 @@ class HeaderRefusals : public testing::TestWithParam<HeaderRefusal> {};
 // Each refusal is a usage error naming the line and the key; nothing is written, an old decadal
 // file keeps its bytes.
 TEST_P(HeaderRefusals, AreUsageErrorsNamingLineAndKey) {
-  const ProgramRun run =
+  ProgramRun run =
       runWith({{"t.txt", TwoYears}, {"t.txt_dec", "old\r\n"}, {"h", GetParam().header}},
               {"--header", "h", "t.txt"});
   EXPECT_EQ(run.status, 2);
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ", line 2: no colon after a key: a line is key: value"}));
 
 TEST(SiteHeader, AMissingHeaderFileIsAUsageError) {
-  const ProgramRun run = runWith({{"t.txt", TwoYears}}, {"--header", "none.hdr", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", TwoYears}}, {"--header", "none.hdr", "t.txt"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, std::string("--header: none.hdr: file not found\n") + Usage);
   EXPECT_EQ(run.files.size(), 1u);
@@ -246,7 +246,7 @@ TEST(Hundredths, ValuesAtTheFactor100AndTheStopValue999) {
       "1968\t0.01\t1.25\n"
       "1969\t9999.99\t0.994\n"
       "1970\t-99.999\t0.995\n";
-  const ProgramRun run = runWith({{"t.txt", table}}, {"--precision", "0.01", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", table}}, {"--precision", "0.01", "t.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.files["t.txt_dec"],
             "A       1961   998   998  1000  1000  1000  1000  1000     1999999\r\n"
@@ -257,8 +257,8 @@ TEST(Hundredths, ValuesAtTheFactor100AndTheStopValue999) {
 
 TEST(Hundredths, AValueThatDoesNotFitIsRefused) {
   // 9999.995 is the single 9999.99512, times 100 the single 999999.5: 1000000 needs 7 columns.
-  const ProgramRun run = runWith({{"t.txt", "Year\tA\n1969\t9999.995\n"}, {"t.txt_dec", "old\r\n"}},
-                                 {"--precision", "0.01", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", "Year\tA\n1969\t9999.995\n"}, {"t.txt_dec", "old\r\n"}},
+                           {"--precision", "0.01", "t.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "t.txt: column A, year 1969: 10000.0 does not fit an increment record\n");
   EXPECT_EQ(run.files["t.txt_dec"], "old\r\n");
@@ -266,14 +266,14 @@ TEST(Hundredths, AValueThatDoesNotFitIsRefused) {
 
 TEST(Hundredths, AreForIncrementRecordsOnly) {
   for (const char* precision : {"0.01", "0.001"}) {
-    const ProgramRun run =
+    ProgramRun run =
         runWith({{"t.txt", TwoYears}}, {"-f", "crn", "--precision", precision, "t.txt"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
               std::string("--precision: index records are always in thousandths\n") + Usage);
     EXPECT_EQ(run.files.size(), 1u);
   }
-  const ProgramRun thousandths = runWith({{"t.txt", TwoYears}}, {"--precision", "0.001", "t.txt"});
+  ProgramRun thousandths = runWith({{"t.txt", TwoYears}}, {"--precision", "0.001", "t.txt"});
   EXPECT_EQ(thousandths.files["t.txt_dec"], TwoYearsRecords);
 }
 
@@ -289,8 +289,7 @@ TEST(Depths, GoBesideTheValuesOfTheirChronologies) {
       "1969\t1.97\t12\t1.752\t1\t2\n"
       "1970\t2.204\t999\t-99.999\t-99.999\t-99.999\n"
       "1971\t1.8\t2\t1.8\t40\t-99.999\n";
-  const ProgramRun run =
-      runWith({{"t.txt", table}}, {"-f", "crn", "--depth", "-s", "0.5", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", table}}, {"-f", "crn", "--depth", "-s", "0.5", "t.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "t.txt: 3 series, 1968-1971 -> t.txt_dec\n");
   const std::string F = "9990  0";
@@ -318,8 +317,8 @@ struct DepthRefusal {
 class DepthRefusals : public testing::TestWithParam<DepthRefusal> {};
 
 TEST_P(DepthRefusals, NameTheLineAndTheColumn) {
-  const ProgramRun run = runWith({{"t.txt", GetParam().table}, {"t.txt_dec", "old\r\n"}},
-                                 {"-f", "crn", "--depth", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", GetParam().table}, {"t.txt_dec", "old\r\n"}},
+                           {"-f", "crn", "--depth", "t.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, std::string("t.txt: ") + GetParam().message + "\n");
   EXPECT_EQ(run.files["t.txt_dec"], "old\r\n");
@@ -349,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "value there"}));
 
 TEST(Depths, AreForIndexRecordsOnly) {
-  const ProgramRun run = runWith({{"t.txt", TwoYears}}, {"--depth", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", TwoYears}}, {"--depth", "t.txt"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
             std::string("--depth: sample depths belong to index records (-f crn)\n") + Usage);
@@ -357,7 +356,7 @@ TEST(Depths, AreForIndexRecordsOnly) {
 
 // Without --depth a column titled ID.n is a chronology like any other.
 TEST(Depths, WithoutTheOptionAnIdNColumnIsASeries) {
-  const ProgramRun run = runWith({{"t.txt", "Year\tA.n\n1969\t1\n"}}, {"-f", "crn", "t.txt"});
+  ProgramRun run = runWith({{"t.txt", "Year\tA.n\n1969\t1\n"}}, {"-f", "crn", "t.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string fillers;
   for (int k = 0; k < 9; ++k) fillers += "9990  0";
@@ -390,13 +389,13 @@ RoundTrip roundTrip(const std::map<std::string, std::string>& files, const std::
   first.insert(first.end(), {"-o", "first.rwl", "t.txt"});
   std::map<std::string, std::string> given = files;
   given["t.txt"] = table;
-  const ProgramRun written = runWith(given, first);
+  ProgramRun written = runWith(given, first);
   EXPECT_EQ(written.status, 0) << written.err;
   trip.decadal = written.files.at("first.rwl");
   std::vector<std::string> read{"--to-table"};
   read.insert(read.end(), readOptions.begin(), readOptions.end());
   read.insert(read.end(), {"-o", "back.txt", "first.rwl"});
-  const ProgramRun back = runWith({{"first.rwl", trip.decadal}}, read);
+  ProgramRun back = runWith({{"first.rwl", trip.decadal}}, read);
   EXPECT_EQ(back.status, 0) << back.err;
   trip.files = back.files;
   trip.table = back.files.count("back.txt") ? back.files.at("back.txt") : std::string();
@@ -406,15 +405,15 @@ RoundTrip roundTrip(const std::map<std::string, std::string>& files, const std::
     if (name != "back.txt" && name != "first.rwl") again[name] = bytes;
   }
   options.insert(options.end(), {"-o", "again.rwl", "back.txt"});
-  const ProgramRun converted = runWith(again, options);
+  ProgramRun converted = runWith(again, options);
   EXPECT_EQ(converted.status, 0) << converted.err;
   trip.again = converted.files.count("again.rwl") ? converted.files.at("again.rwl") : "";
   return trip;
 }
 
 TEST(RoundTrip, TheHeaderComesBackAsAHeaderFileThatWritesItAgain) {
-  const RoundTrip trip = roundTrip({{"site.hdr", LongestHeader}}, TwoYears,
-                                   {"--header", "site.hdr"}, {"--header-out", "back.hdr"});
+  RoundTrip trip = roundTrip({{"site.hdr", LongestHeader}}, TwoYears, {"--header", "site.hdr"},
+                             {"--header-out", "back.hdr"});
   EXPECT_EQ(trip.decadal, std::string(LongestHeaderRecords) + TwoYearsRecords);
   // Every field as its columns hold it, the years those of the series.
   EXPECT_EQ(trip.files["back.hdr"],
@@ -430,21 +429,21 @@ TEST(RoundTrip, TheHeaderComesBackAsAHeaderFileThatWritesItAgain) {
             "completed: 20261219\n");
   EXPECT_EQ(trip.table, "Year\tX\n1967\t1.500\n1968\t0.250\n");
   // converted again with the header read back
-  const ProgramRun again = runWith({{"t.txt", trip.table}, {"h", trip.files["back.hdr"]}},
-                                   {"--header", "h", "-o", "-", "t.txt"});
+  ProgramRun again = runWith({{"t.txt", trip.table}, {"h", trip.files["back.hdr"]}},
+                             {"--header", "h", "-o", "-", "t.txt"});
   EXPECT_EQ(again.out, trip.decadal);
 }
 
 TEST(RoundTrip, EmptyFieldsComeBackEmptyAndLeadingBlanksStay) {
   const char* header = "site-id: AB\nlat-long:    N45\n";
-  const RoundTrip trip = roundTrip({{"h", header}}, "Year\tX\n1969\t0.1\n1970\t0.85\n",
-                                   {"--header", "h"}, {"--header-out", "back.hdr"});
+  RoundTrip trip = roundTrip({{"h", header}}, "Year\tX\n1969\t0.1\n1970\t0.85\n", {"--header", "h"},
+                             {"--header-out", "back.hdr"});
   EXPECT_EQ(trip.files["back.hdr"],
             "site-id: AB\nsite-name:\nspecies-code:\ncountry:\nspecies:\nelevation:\n"
             "lat-long:    N45\nyears: 1969 1970\ninvestigators:\ncompleted:\n");
   EXPECT_EQ(trip.again, trip.decadal);
-  const ProgramRun again = runWith({{"t.txt", trip.table}, {"h", trip.files["back.hdr"]}},
-                                   {"--header", "h", "-o", "-", "t.txt"});
+  ProgramRun again = runWith({{"t.txt", trip.table}, {"h", trip.files["back.hdr"]}},
+                             {"--header", "h", "-o", "-", "t.txt"});
   EXPECT_EQ(again.out, trip.decadal);
 }
 
@@ -455,7 +454,7 @@ TEST(RoundTrip, HundredthsComeBackWithTwoDecimalsAndConvertToTheSameRecords) {
       "1962\t9.99\t-99.999\n"
       "1963\t9.995\t1.25\n"
       "1964\t9999.99\t0.994\n";
-  const RoundTrip trip = roundTrip({}, table, {"--precision", "0.01"});
+  RoundTrip trip = roundTrip({}, table, {"--precision", "0.01"});
   EXPECT_EQ(trip.decadal,
             "A       1961   998  1000  1000999999   999\r\n"
             "B       1963   125    99   999\r\n");
@@ -476,7 +475,7 @@ TEST(RoundTrip, DepthsComeBackAsTheirColumnsAndConvertToTheSameRecords) {
       "1969\t0.985\t12\t0.876\t1\t1\n"
       "1970\t1.102\t999\t-99.999\t-99.999\t-99.999\n"
       "1971\t0.9\t2\t0.9\t40\t-99.999\n";
-  const RoundTrip trip = roundTrip({}, table, {"-f", "crn", "--depth"});
+  RoundTrip trip = roundTrip({}, table, {"-f", "crn", "--depth"});
   // EF's depths are all 1: it needs no depth column.
   EXPECT_EQ(trip.table,
             "Year\tABCDEF\tABCDEF.n\tCD\tCD.n\tEF\n"
