@@ -49,7 +49,8 @@ std::string setSiteHeaderField(SiteHeader& header, std::string_view key, std::st
     return std::string(key) + " holds a character that is not printable ASCII";
   }
   const SiteHeaderField& field = SiteHeaderFields[*position];
-  const auto room = static_cast<std::size_t>(field.lastColumn - field.firstColumn + 1);
+  const auto room =
+      static_cast<std::size_t>(field.lastColumn) - static_cast<std::size_t>(field.firstColumn) + 1;
   if (kept.size() > room) {
     return std::string(key) + " has " + std::to_string(kept.size()) +
            " characters, more than its " + std::to_string(room) + " columns " +

@@ -20,7 +20,8 @@ using HeaderLine = std::array<char, SiteHeaderWidth>;
 
 // The text from `firstColumn` on, as far as `lastColumn`.
 void putLeft(HeaderLine& line, int firstColumn, int lastColumn, std::string_view text) {
-  const auto room = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+  const auto room =
+      static_cast<std::size_t>(lastColumn) - static_cast<std::size_t>(firstColumn) + 1;
   const std::string_view kept = text.substr(0, std::min(room, text.size()));
   std::copy(kept.begin(), kept.end(), line.begin() + (firstColumn - 1));
 }
