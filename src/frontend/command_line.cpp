@@ -104,11 +104,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   std::string scale = "1";
   std::string jobs = "1";
   CLI::Option* formatOption = app.add_option("-f,--format", format,
-                 "rwl: increment records (ring widths),\n"
-                 "crn: index records (chronologies);\n"
-                 "1 and 2 as in the dialogue. Default: rwl")
-      ->type_name("rwl|crn")
-      ->check(CLI::IsMember({"rwl", "crn", "1", "2"}).description(""));
+                                             "rwl: increment records (ring widths),\n"
+                                             "crn: index records (chronologies);\n"
+                                             "1 and 2 as in the dialogue. Default: rwl")
+                                  ->type_name("rwl|crn")
+                                  ->check(CLI::IsMember({"rwl", "crn", "1", "2"}).description(""));
   app.add_option("-p,--pad", pad,
                  "The value in the blank cells, read as the\n"
                  "dialogue reads it. Default: -99.999")
@@ -119,13 +119,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                                               "line (a quoted title counts as one)")
                                    ->type_name("N");
   CLI::Option* scaleOption = app.add_option("-s,--scale", scale,
-                 "Multiply every value by F, any finite F\n"
-                 "above 0 (the dialogue takes only factors\n"
-                 "above 1). Default: 1")
-      ->type_name("F");
+                                            "Multiply every value by F, any finite F\n"
+                                            "above 0 (the dialogue takes only factors\n"
+                                            "above 1). Default: 1")
+                                 ->type_name("F");
   CLI::Option* shiftOption = app.add_flag("--shift", options.shift,
-               "Shift negative values above 0, as the\n"
-               "answer T in the dialogue. Default: off");
+                                          "Shift negative values above 0, as the\n"
+                                          "answer T in the dialogue. Default: off");
   app.add_option("-o,--output", options.output,
                  "The decadal file, with one TABLE only;\n"
                  "- for standard output.\n"
@@ -144,19 +144,18 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                "Report only refusals and failures.\n"
                "Default: off");
   app.add_flag("--to-table", options.toTable,
-                   "Read every file named as a decadal file\n"
-                   "and write it back as a column table:\n"
-                   "-p sets the pad of its blank cells,\n"
-                   "-o its name. Default: off");
+               "Read every file named as a decadal file\n"
+               "and write it back as a column table:\n"
+               "-p sets the pad of its blank cells,\n"
+               "-o its name. Default: off");
   CLI::Option* crlfOption = app.add_flag("--crlf", options.crlf,
                                          "With --to-table: end the lines of the\n"
                                          "table with CR LF. Default: LF");
-  CLI::Option* headerOption =
-      app.add_option("--header-out", options.headerOut,
-                     "With --to-table and one decadal file:\n"
-                     "write the fields of its site header,\n"
-                     "one 'key: value' line each")
-          ->type_name("FILE");
+  CLI::Option* headerOption = app.add_option("--header-out", options.headerOut,
+                                             "With --to-table and one decadal file:\n"
+                                             "write the fields of its site header,\n"
+                                             "one 'key: value' line each")
+                                  ->type_name("FILE");
   app.add_option("TABLE", options.tables,
                  "The tables (with --to-table the decadal\n"
                  "files), reported one after another")
@@ -181,7 +180,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         }
       }
       if (options.headerOut && options.tables.size() > 1) {
-        throw CLI::ValidationError("--header-out", "only one DECADAL may be given with --header-out");
+        throw CLI::ValidationError("--header-out",
+                                   "only one DECADAL may be given with --header-out");
       }
       if (options.headerOut && options.check) {
         throw CLI::ValidationError("--header-out", "--check writes nothing");
