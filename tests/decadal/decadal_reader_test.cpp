@@ -314,9 +314,10 @@ TEST(DecadalReader, TwoPrecisionsInTheSegmentsOfOneSeriesAreRefused) {
 TEST(DecadalReader, MoreThan499SeriesExceedTheColumns) {
   std::string file;
   for (int k = 0; k < 500; ++k) {
-    std::string id = "S" + std::to_string(k);
+    std::string id = std::to_string(k);
+    id.insert(0, 1, 'S');
     id.resize(8, ' ');
-    file += id + "1990     1 -9999\n";
+    file.append(id).append("1990     1 -9999\n");
   }
   EXPECT_EQ(readBack(file).refusal, " *** the table would exceed the limit of 500 columns ***");
   file.resize(file.size() - 25);  // 499 series fit
