@@ -239,9 +239,10 @@ bool readIndexRecord(const RecordText& text, Record& record, Fault& fault) {
   return true;
 }
 
-// The kind a line looks like: an index record fills columns beyond the increment record's.
+// The kind a line looks like: an index record always ends in column 80, with the last digit
+// of its tenth depth; an increment record ends in column 72 at the latest.
 OutputKind kindOfLength(const RecordText& text) {
-  return text.length > IncrementLayout.fullWidth() ? OutputKind::Index : OutputKind::Increment;
+  return text.length == IndexLayout.fullWidth() ? OutputKind::Index : OutputKind::Increment;
 }
 
 bool readRecordOfKind(OutputKind kind, const RecordText& text, Record& record, Fault& fault) {
@@ -258,6 +259,7 @@ class FileReading {
   // After the last line; false once refused.
   bool finish();
   bool sawRecord() const { return sawRecord_; }
+  void clearTable() { table_.clear(); }
 
   bool refuse(std::string message) {
     result_.refusal = std::move(message);
@@ -520,12 +522,6 @@ bool FileReading::finish() {
   return true;
 }
 
-std::string notDecadalMessage(std::string_view line) {
-  return lineText(1) + ": \"" +
-         std::string(line.substr(0, static_cast<std::size_t>(QuotedColumns))) +
-         "\" is not a decadal record ***";
-}
-
 // True when the line reads as a record of either kind.
 bool readsAsRecord(std::string_view line) {
   RecordText text;
@@ -569,7 +565,7 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
       // which a header would swallow.
       for (int k = 1; k < firstCount; ++k) {
         if (readsAsRecord(first[static_cast<std::size_t>(k)])) {
-          reading.refuse(notDecadalMessage(first[0]));
+          reading.takeLine(1, first[0]);  // refused, with what is wrong with it
           return result;
         }
       }
@@ -598,7 +594,8 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
   if (result.hasHeader && !reading.sawRecord() && !numbered) {
     // Three lines passed over because the first is no record, and no record after them: the
     // file is not a decadal file.
-    reading.refuse(notDecadalMessage(first[0]));
+    reading.clearTable();
+    reading.takeLine(1, first[0]);  // refused, with what is wrong with it
     return result;
   }
   reading.finish();

@@ -24,12 +24,12 @@ struct CommandLineOptions {
   std::optional<std::string> output;             // "-" for standard output
   bool check = false;
   bool quiet = false;
-  int jobs = 1;  // tables converted at the same time
+  int jobs = 1;                     // tables converted at the same time
   std::vector<std::string> tables;  // with --to-table: the decadal files
   // --to-table: every file named is a decadal file, written back as a column table.
   bool toTable = false;
-  std::string padText = "-99.999";   // the pad as given, for the cells of a table written back
-  bool crlf = false;                 // table lines ended by CR LF
+  std::string padText = "-99.999";       // the pad as given, for the cells of a table written back
+  bool crlf = false;                     // table lines ended by CR LF
   std::optional<std::string> headerOut;  // the site header's fields, one decadal file only
 };
 

@@ -49,8 +49,7 @@ void commitFile(StagedFile& staged, int unit, const std::string& name) {
   }
 }
 
-std::string readWords(const DecadalTable& table, const DecadalReadResult& read,
-                      int padInside) {
+std::string readWords(const DecadalTable& table, const DecadalReadResult& read, int padInside) {
   std::string words = std::to_string(table.columnCount()) + " series";
   if (table.hasYears()) {
     words += ", " + std::to_string(table.firstYear()) + "-" + std::to_string(table.lastYear());
@@ -158,7 +157,8 @@ TableReport tableFromDecadal(const CommandLineOptions& options, const std::strin
                                                              : outputName;
     return reportOfRunEnd(*end, failedUnit, label);
   }
-  if (status != 0) return {TableOutcome::Failed, failureWords(conditions::bufferAllocationFailed())};
+  if (status != 0)
+    return {TableOutcome::Failed, failureWords(conditions::bufferAllocationFailed())};
   return {TableOutcome::Converted, std::move(words)};
 }
 

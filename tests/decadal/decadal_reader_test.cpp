@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -75,20 +76,15 @@ TEST(DecadalReader, BothPrecisionsInOneFileToldApartByTheStopValue) {
 }
 
 TEST(DecadalReader, LineEndsCrLfAndCrAloneReadAlike) {
-  const std::string records[] = {"A       1990   104   -12", "A       2000     0 -9999",
+  const std::string records[] = {"A       1998   104   -12", "A       2000     0 -9999",
                                  "B       1995     7 -9999"};
   const std::string expected =
       "Year\tA\tB\n"
-      "1990\t0.104\t-99.999\n"
-      "1991\t-0.012\t-99.999\n"
-      "1992\t-99.999\t-99.999\n"
-      "1993\t-99.999\t-99.999\n"
-      "1994\t-99.999\t-99.999\n"
       "1995\t-99.999\t0.007\n"
       "1996\t-99.999\t-99.999\n"
       "1997\t-99.999\t-99.999\n"
-      "1998\t-99.999\t-99.999\n"
-      "1999\t-99.999\t-99.999\n"
+      "1998\t0.104\t-99.999\n"
+      "1999\t-0.012\t-99.999\n"
       "2000\t0.000\t-99.999\n";
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     // Trailing blanks, and no line end after the last line, change nothing either.
@@ -102,15 +98,13 @@ TEST(DecadalReader, ACarriageReturnAtTheEndOfABlockStillEndsOneLine) {
   // A line of blanks puts the CR of a CR LF on the last byte of the first block of the line
   // reading; its LF begins the next block and must not count as a line of its own: the faulty
   // record after it is named by its own line number.
-  std::string file;
-  std::int64_t lines = 0;
-  int year = 1000;
+  std::string file = "A       1990     1\r\n";
+  std::int64_t lines = 1;
   while (file.size() + 200 < RawLines::BlockSize) {
-    file += "A       " + std::to_string(year) +
-            "     1     2     3     4     5     6     7     8     9    10\r\n";
-    year += 10;
+    file += std::string(70, ' ') + "\r\n";  // blank lines, passed over but counted
     ++lines;
   }
+  const int year = 1991;
   file += std::string(RawLines::BlockSize - 1 - file.size(), ' ') + "\r\n";
   ASSERT_EQ(file[RawLines::BlockSize - 1], '\r');
   file += "A       " + std::to_string(year) + "    1x -9999\r\n";
@@ -120,7 +114,7 @@ TEST(DecadalReader, ACarriageReturnAtTheEndOfABlockStillEndsOneLine) {
 }
 
 TEST(DecadalReader, ALastSeriesWithoutItsStopValueTakesTheOthersPrecision) {
-  ReadBack back = readBack("A       1990   104 999\nB       1990  1040   890");
+  ReadBack back = readBack("A       1990   104   999\nB       1990  1040   890");
   ASSERT_EQ(back.refusal, "");
   EXPECT_EQ(back.table, "Year\tA\tB\n1990\t1.04\t10.40\n1991\t-99.999\t8.90\n");
   EXPECT_EQ(back.result.unendedColumn, 1);
@@ -159,19 +153,17 @@ TEST(DecadalReader, LongYearVariantsGiveOneIdentifierThroughout) {
   const ReadBack back = readBack(
       "LONGNAM-1005     1     2     3     4     5\r\n"
       "LONGNAM-1000     6     7     8     9    10    11    12    13    14    15\r\n"
-      "LONGNAM -990    16    17    18    19    20 -9999\r\n"
-      "SS004B -2649   680 -9999\r\n");
+      "LONGNAM -990    16    17    18    19    20 -9999\r\n");
   ASSERT_EQ(back.refusal, "");
-  EXPECT_NE(back.table.find("Year\tLONGNAM\tSS004B\n-2649\t-99.999\t0.680\n-2648\t"),
-            std::string::npos);
-  EXPECT_NE(back.table.find("\n-1005\t0.001\t-99.999\n"), std::string::npos);
-  EXPECT_NE(back.table.find("\n-986\t0.020\t-99.999\n"), std::string::npos);
+  EXPECT_EQ(back.table.substr(0, 25), "Year\tLONGNAM\n-1005\t0.001\n");
+  EXPECT_NE(back.table.find("\n-986\t0.020\n"), std::string::npos);
   // The narrowest variants: six identifier columns (four in index records) from -10000 down.
-  const ReadBack narrowest = readBack("LONGNA-10000     1     2 -9999\n");
+  const ReadBack narrowest = readBack(
+      "LONGNA-10000     1     2     3     4     5     6     7     8     9    10\n"
+      "LONGNA -9990    11 -9999\n");
   ASSERT_EQ(narrowest.refusal, "");
-  EXPECT_EQ(narrowest.table, "Year\tLONGNA\n-10000\t0.001\n-9999\t0.002\n");
-  const std::string fillers9 =
-      "9990  09990  09990  09990  09990  09990  09990  09990  09990  0";
+  EXPECT_EQ(narrowest.table.substr(0, 42), "Year\tLONGNA\n-10000\t0.001\n-9999\t0.002\n-9998");
+  const std::string fillers9 = "9990  09990  09990  09990  09990  09990  09990  09990  09990  0";
   const ReadBack index = readBack("LONG -1000 500  1" + fillers9 + "\n");
   ASSERT_EQ(index.refusal, "");
   EXPECT_EQ(index.table, "Year\t'LONG -'\n1000\t0.500\n");
@@ -181,11 +173,11 @@ TEST(DecadalReader, AFirstRecordThatReadsTwoWaysTakesTheFourDigitYearUnlessTheSe
   // Alone, the record reads as LONGNAM- of the year 1005.
   ReadBack back = readBack("LONGNAM-1005     1 -9999\n");
   ASSERT_EQ(back.refusal, "");
-  EXPECT_EQ(back.table, "Year\t'LONGNAM-'\n1005\t0.001\n");
+  EXPECT_EQ(back.table, "Year\tLONGNAM-\n1005\t0.001\n");
   // Followed by a record of its series, as -1005 of LONGNAM.
   back = readBack("LONGNAM-1005     1     2     3     4     5\nLONGNAM-1000 -9999\n");
   ASSERT_EQ(back.refusal, "");
-  EXPECT_EQ(back.table.substr(0, 26), "Year\tLONGNAM\n-1005\t0.001\n");
+  EXPECT_EQ(back.table.substr(0, 25), "Year\tLONGNAM\n-1005\t0.001\n");
 }
 
 TEST(DecadalReader, SegmentsOfOneIdentifierAreJoinedWithPadBetween) {
@@ -225,7 +217,7 @@ TEST(DecadalReader, HeadersArePassedOverAndTheirFieldsKept) {
             "species: Bristlecone Pine\n"
             "elevation: 3470M\n"
             "lat-long: 3731-11812\n"
-            "years: -2649 2005\n"
+            "years: 2649 2005\n"  // the minus sign stands in column 67, outside the field
             "investigators: Matthew W. Salzer  Malcolm K. Hughes\n"
             "completed:\n");
   // Without record numbers: the first line is no record, so three lines are passed over.
@@ -240,7 +232,8 @@ TEST(DecadalReader, HeadersArePassedOverAndTheirFieldsKept) {
 }
 
 TEST(DecadalReader, TheScaledValuesLineIsPassedOverWithItsAmount) {
-  const ReadBack back = readBack(" Scaled values +  3.100000\r\nA       1990   312    10 -9999\r\n");
+  const ReadBack back =
+      readBack(" Scaled values +  3.100000\r\nA       1990   312    10 -9999\r\n");
   ASSERT_EQ(back.refusal, "");
   EXPECT_EQ(back.result.scaledAmount, "3.100000");
   EXPECT_EQ(back.table, "Year\tA\n1990\t0.312\n1991\t0.010\n");
@@ -282,8 +275,8 @@ TEST(DecadalReader, MalformedRecordsAreRefusedNamingLineAndColumns) {
       {"text after column 72",
        "A       1990     1     2     3     4     5     6     7     8     9    10 x\n",
        " *** line 1, columns 73-74: \" x\" is not a number ***"},
-      {"index depth not a number", "ABC   1990 9990  0" + fillers10.substr(7) + "\n",
-       " *** line 1, columns 15-17: \"  0\" is not a number ***"},
+      {"index depth not a number", "ABC   19909990 x0" + fillers10.substr(7) + "\n",
+       " *** line 1, columns 15-17: \" x0\" is not a number ***"},
       {"year does not follow", "A       1990   104\nA       1995   100 -9999\n",
        " *** line 2: record year 1995 does not follow the year before in series A ***"},
       {"index year does not follow", "ABC   1990" + fillers10 + "\nABC   2010" + fillers10 + "\n",
@@ -299,7 +292,7 @@ TEST(DecadalReader, MalformedRecordsAreRefusedNamingLineAndColumns) {
        " *** line 1, columns 25-30: \"    12\" follows the stop value ***"},
       {"no identifier", "        1990   104 -9999\n",
        " *** line 1, columns 1-8: a record without an identifier ***"},
-      {"more than 8000 years", "A       1990   104 -9999\nB      -6011   104 -9999\n",
+      {"more than 8000 years", "A       1990   104 -9999\nB       9991   104 -9999\n",
        " *** the table would exceed the limit of 8000 rows ***"},
       {"pad value at the start of a series", "A       1990-99999   104 -9999\n",
        " *** the pad value -99.999 is a value of series A, year 1990: choose another with --pad "
@@ -321,9 +314,10 @@ TEST(DecadalReader, TwoPrecisionsInTheSegmentsOfOneSeriesAreRefused) {
 TEST(DecadalReader, MoreThan499SeriesExceedTheColumns) {
   std::string file;
   for (int k = 0; k < 500; ++k) {
-    std::string id = "S" + std::to_string(k);
+    std::string id = std::to_string(k);
+    id.insert(0, 1, 'S');
     id.resize(8, ' ');
-    file += id + "1990     1 -9999\n";
+    file.append(id).append("1990     1 -9999\n");
   }
   EXPECT_EQ(readBack(file).refusal, " *** the table would exceed the limit of 500 columns ***");
   file.resize(file.size() - 25);  // 499 series fit

@@ -60,16 +60,20 @@ TEST(ToTableRoundTrip, GeneratedTablesComeBackToTheirDecadalFiles) {
     const auto run = runConverterWith(table.answers);
     ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.console;
     const std::string written = readFileBytes("site.txt_dec");
-    const bool index = table.answers.find("\n2\n") != std::string::npos;
+    // The fourth answer is the format.
+    std::istringstream answers(table.answers);
+    std::string answer;
+    for (int k = 0; k < 4; ++k) std::getline(answers, answer);
+    const bool index = answer == "2";
     if (readsTwoWays(written, index)) continue;
 
     std::string errors;
     ASSERT_EQ(runArguments({"--to-table", "-q", "site.txt_dec"}, &errors), 0)
         << "seed " << seed << "\n"
         << errors << written;
-    ASSERT_EQ(runArguments({"-q", "-f", index ? "crn" : "rwl", "-o", "again_dec",
-                            "site.txt_dec_table.txt"},
-                           &errors),
+    ASSERT_EQ(runArguments(
+                  {"-q", "-f", index ? "crn" : "rwl", "-o", "again_dec", "site.txt_dec_table.txt"},
+                  &errors),
               0)
         << "seed " << seed << "\n"
         << errors << readFileBytes("site.txt_dec_table.txt");
@@ -78,9 +82,8 @@ TEST(ToTableRoundTrip, GeneratedTablesComeBackToTheirDecadalFiles) {
       expected.erase(0, expected.find('\n') + 1);
       ++shifted;
     }
-    EXPECT_EQ(readFileBytes("again_dec"), expected)
-        << "seed " << seed << "\n"
-        << readFileBytes("site.txt_dec_table.txt");
+    EXPECT_EQ(readFileBytes("again_dec"), expected) << "seed " << seed << "\n"
+                                                    << readFileBytes("site.txt_dec_table.txt");
     ++compared;
   }
   // Most tables take part, shifted ones among them.
@@ -96,8 +99,8 @@ struct RealTable {
 TEST(ToTableRoundTrip, RealTablesComeBackToTheirDecadalFilesInBothFormats) {
   // ca667 and th001 hold identifiers that index records cut to one; those tables are refused
   // as index records and take part as increment records only.
-  const RealTable tables[] = {{"ca533", false}, {"ca533", true},   {"ca667", false},
-                              {"th001", false}, {"wa082", false},  {"wa082", true},
+  const RealTable tables[] = {{"ca533", false},   {"ca533", true},   {"ca667", false},
+                              {"th001", false},   {"wa082", false},  {"wa082", true},
                               {"Tucson2", false}, {"Tucson2", true}, {"Tucson3", false},
                               {"Tucson3", true}};
   for (const RealTable& real : tables) {
