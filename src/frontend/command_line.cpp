@@ -71,7 +71,7 @@ int jobCount(const std::string& option, const std::string& text) {
 }
 
 // A header file holds a few short lines; anything far larger is not one.
-constexpr std::size_t LargestHeaderFile = 64 * 1024;
+constexpr std::size_t LargestHeaderFile = std::size_t{64} * 1024;
 
 // CLI11's message, the usage line, and where to learn more.
 std::string usageFailure(const CLI::App* app, const CLI::Error& error) {
