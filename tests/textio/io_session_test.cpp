@@ -286,7 +286,7 @@ TEST(IoSession, ARefusalShowsItsTextFramedAndEndsWithStatusOne) {
     throw RunEnd::refusal("line 3: 4 values expected, 3 found");
   });
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.console, " before\r\n *** line 3: 4 values expected, 3 found ***\r\n");
+  EXPECT_EQ(refused.console, " before\r\n  *** line 3: 4 values expected, 3 found ***\r\n");
   EXPECT_EQ(refused.errors, "");
   const RunEnd end = RunEnd::refusal("bare text");
   EXPECT_EQ(end.kind(), RunEnd::Kind::Refusal);
