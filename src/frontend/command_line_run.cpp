@@ -1,13 +1,13 @@
 #include "frontend/command_line_run.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "converter/series_preparation.h"
 #include "frontend/command_line.h"
 #include "frontend/dialogue.h"
+#include "frontend/failure_words.h"
 #include "frontend/table_from_decadal.h"
 #include "frontend/table_jobs.h"
 #include "frontend/table_report.h"
@@ -215,7 +216,8 @@ std::vector<TableFiles> filesOfTables(const CommandLineOptions& options) {
 }
 
 // Up to --jobs tables at once, each on a thread of its own with its rows read on that one
-// thread, unless RINGFOLD_THREADS says otherwise. A table's report line is written once it and
+// thread, unless RINGFOLD_THREADS says otherwise; never more tables than the machine's cores
+// take with their row threads. A table's report line is written once it and
 // every table before it have finished, so that the lines come in table order; "[d/n] NAME"
 // shows how many have finished and which one finished last. False, with nothing done, when no
 // thread could be started.
@@ -225,8 +227,10 @@ bool convertAtOnce(const CommandLineOptions& options, const RowThreads& threads,
   const std::size_t total = options.tables.size();
   std::size_t written = 0;
   bool progressShown = false;
+  const int jobs =
+      jobsWithinCores(options.jobs, rowThreads.count, std::thread::hardware_concurrency());
   return runTableJobs(
-      tableWaits(filesOfTables(options)), options.jobs,
+      tableWaits(filesOfTables(options)), jobs,
       [&](std::size_t k) {
         try {
           reports[k] = runOneFile(options, rowThreads, options.tables[k], out);
