@@ -355,6 +355,11 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
       result.item = static_cast<int>(k + 1);
       return result;
     }
+    if (!isWholeNumber(token())) {
+      result.kind = LineReadResult::Kind::NotWhole;
+      result.item = static_cast<int>(k + 1);
+      return result;
+    }
     items[k] = value;
   }
   const auto expected = static_cast<std::int64_t>(items.size());

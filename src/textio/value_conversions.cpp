@@ -151,6 +151,24 @@ bool convertReal(std::string_view token, float& value) {
   return true;
 }
 
+bool isWholeNumber(std::string_view token) {
+  const std::size_t n = token.size();
+  std::size_t i = 0;
+  if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < n && isDigit(token[i]); ++i) ++digits;
+  if (i < n && token[i] == '.') {
+    for (++i; i < n && isDigit(token[i]); ++i) ++digits;
+  }
+  if (digits == 0) return false;
+  if (i == n) return true;
+  if (token[i] == 'E' || token[i] == 'e' || token[i] == 'D' || token[i] == 'd') ++i;
+  if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+  std::size_t exponentDigits = 0;
+  for (; i < n && isDigit(token[i]); ++i) ++exponentDigits;
+  return exponentDigits > 0 && i == n;
+}
+
 std::int32_t convertLogical(std::string_view token) {
   std::size_t i = 0;
   while (i < token.size() && token[i] == ' ') ++i;
