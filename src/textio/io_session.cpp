@@ -66,7 +66,8 @@ int IoSession::finish(const RunEnd& end) {
     writeFreeFormLine(console_, std::span<const OutputValue>(&value, 1));
   }
   console_.flush();
-  if (end.kind() != RunEnd::Kind::FatalReport) {
+  if (end.kind() == RunEnd::Kind::Refusal) return closeAll() ? end.exitStatus() : -1;
+  if (end.kind() == RunEnd::Kind::Stop) {
     writeError(stopText(end.message()));
     return closeAll() ? end.exitStatus() : -1;
   }

@@ -9,28 +9,29 @@ namespace ringfold {
 namespace {
 
 struct WordsCase {
-  IoFailure failure;
-  std::string words;
+  IoFailure::Kind kind;
+  const char* message;
+  const char* words;
 };
 
 // The words follow the kind, whatever the system's text: a text of another system, or changed,
 // gives the same words.
 TEST(FailureWords, EachKindOfTheSystemHasItsShortWords) {
   const std::vector<WordsCase> cases = {
-      {conditions::fileNotFound(), "file not found"},
-      {conditions::pathNotFound(), "path not found"},
-      {conditions::accessDenied(), "access denied"},
-      {conditions::fileBusy(), "file in use by another process"},
-      {conditions::diskFull(), "disk full"},
-      {conditions::nameNotValid(), "name not valid"},
-      {{IoFailure::Kind::DiskFull, "No space left on device"}, "disk full"},
-      {{IoFailure::Kind::Busy, "Text file busy"}, "file in use by another process"},
-      {{IoFailure::Kind::NameNotValid, "File name too long"}, "name not valid"},
-      {{IoFailure::Kind::AccessDenied, ""}, "access denied"},
+      {IoFailure::Kind::DiskFull, "No space left on device", "disk full"},
+      {IoFailure::Kind::Busy, "Text file busy", "file in use by another process"},
+      {IoFailure::Kind::NameNotValid, "File name too long", "name not valid"},
+      {IoFailure::Kind::AccessDenied, "", "access denied"},
   };
   for (const WordsCase& each : cases) {
-    EXPECT_EQ(failureWords(each.failure), each.words) << each.failure.message;
+    EXPECT_EQ(failureWords({each.kind, each.message}), each.words) << each.message;
   }
+  EXPECT_EQ(failureWords(conditions::fileNotFound()), "file not found");
+  EXPECT_EQ(failureWords(conditions::pathNotFound()), "path not found");
+  EXPECT_EQ(failureWords(conditions::accessDenied()), "access denied");
+  EXPECT_EQ(failureWords(conditions::fileBusy()), "file in use by another process");
+  EXPECT_EQ(failureWords(conditions::diskFull()), "disk full");
+  EXPECT_EQ(failureWords(conditions::nameNotValid()), "name not valid");
 }
 
 TEST(FailureWords, OtherFailuresShowTheirOwnTextWithoutTheFullStop) {
