@@ -29,14 +29,19 @@ void noteSeries(const ColumnTable& table, const RunSettings& settings, Conversio
 
 }  // namespace
 
-ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
-                                    RecordSink& decadalFile, NegativeValues negatives,
-                                    const RowThreads& threads) {
+void readColumnTable(IoSession& io, const RunSettings& settings, ColumnTable& table,
+                     const RowThreads& threads) {
   if (settings.columnCount > MaxColumns) {
     refuse(io, messages::tooManyColumns());
   }
+  readColumnFile(io, settings, table, threads);
+}
+
+ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
+                                    RecordSink& decadalFile, NegativeValues negatives,
+                                    const RowThreads& threads) {
   const auto table = std::make_unique<ColumnTable>();
-  readColumnFile(io, settings, *table, threads);
+  readColumnTable(io, settings, *table, threads);
   ConversionSummary summary;
   summary.negativeValues = table->smallestValue < 0.0f;
   summary.shift = prepareAndWriteSeries(
