@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/dialogue.h"
+#include "frontend/dialogue.h"
 #include "fuzz_support.h"
 #include "support/in_process_run.h"
 

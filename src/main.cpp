@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "converter/command_line_run.h"
 #include "converter/row_threads.h"
-#include "converter/run_driver.h"
-#include "textio/console_host.h"
+#include "frontend/command_line_run.h"
+#include "frontend/run_driver.h"
+#include "platform/console_host.h"
 
 int main(int argc, char** argv) {
   ringfold::ConsoleHost console;

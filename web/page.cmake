@@ -18,7 +18,7 @@ list(JOIN RINGFOLD_PAGE_EXPORTS "," RINGFOLD_PAGE_EXPORT_LIST)
 
 # The converter as a module that the page's worker starts: one script with the WebAssembly in it.
 add_executable(ringfold_page_core ${PROJECT_SOURCE_DIR}/src/frontend/page_bindings.cpp)
-target_link_libraries(ringfold_page_core PRIVATE ringfold_converter)
+target_link_libraries(ringfold_page_core PRIVATE ringfold_frontend)
 target_include_directories(ringfold_page_core PRIVATE ${PROJECT_SOURCE_DIR}/src)
 set_target_properties(ringfold_page_core PROPERTIES OUTPUT_NAME ringfold_core SUFFIX ".js"
                                                     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "converter/constants.h"
-#include "converter/dialogue.h"
+#include "converter/messages.h"
 #include "converter/refusal.h"
 #include "converter/repeated_identifier.h"
 #include "converter/row_statistics.h"
@@ -18,33 +17,24 @@ namespace ringfold {
 
 namespace {
 
-std::string lineCountMessage(const LineReadResult& result, int expected, std::string_view what) {
-  return " *** line " + std::to_string(result.line) + ": " + std::to_string(expected) + " " +
-         std::string(what) + " expected, " + std::to_string(result.found) + " found ***";
-}
-
-std::string lineColumnMessage(const LineReadResult& result, std::string_view problem) {
-  return " *** line " + std::to_string(result.line) + ", column " + std::to_string(result.item) +
-         " " + std::string(problem) + " ***";
-}
-
 // Every problem of a data row ends the run with a message that names its line and column.
 [[noreturn]] void refuseRow(IoSession& io, const LineReadResult& result, int itemsPerRow) {
   switch (result.kind) {
     case LineReadResult::Kind::WrongCount:
-      refuse(io, lineCountMessage(result, itemsPerRow, "values"));
+      refuse(io, lineCountMessage(result.line, itemsPerRow, "values", result.found));
     case LineReadResult::Kind::Null:
     case LineReadResult::Kind::Blank:
-      refuse(io, lineColumnMessage(result, "is empty: fill every blank cell with the pad value"));
+      refuse(io, lineColumnMessage(result.line, result.item,
+                                   "is empty: fill every blank cell with the pad value"));
     case LineReadResult::Kind::NotFinite:
-      refuse(io, lineColumnMessage(result, "is not a finite number"));
+      refuse(io, lineColumnMessage(result.line, result.item, "is not a finite number"));
     case LineReadResult::Kind::Error:
     case LineReadResult::Kind::Ok:
     case LineReadResult::Kind::EndOfFile:
       break;
   }
   showMessage(io.console(), messages::ReadError);
-  refuse(io, lineColumnMessage(result, "is not a number"));
+  refuse(io, lineColumnMessage(result.line, result.item, "is not a number"));
 }
 
 // The title line: one title per column on one line, none of them empty or blank.
@@ -55,9 +45,9 @@ void readTitleLine(IoSession& io, int itemsPerRow, ColumnTable& table) {
     case LineReadResult::Kind::Ok:
       break;
     case LineReadResult::Kind::WrongCount:
-      refuse(io, lineCountMessage(result, itemsPerRow, "titles"));
+      refuse(io, lineCountMessage(result.line, itemsPerRow, "titles", result.found));
     default:
-      refuse(io, " *** column " + std::to_string(result.item) + " has no title ***");
+      refuse(io, noTitleMessage(result.item));
   }
   std::copy_n(texts.begin(), TitleLength, table.indexTitle.begin());
   for (int j = 1; j < itemsPerRow; ++j) {
@@ -75,8 +65,7 @@ std::string writtenIdentifier(std::string_view title, OutputKind kind) {
 // Two value columns whose records would carry one identifier would be merged by every reader:
 // the first column that repeats an earlier one's identifier ends the run.
 void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
-  const int valueColumns =
-      settings.columnCount > 1 ? std::min(settings.columnCount, MaxColumns) - 1 : 0;
+  const int valueColumns = settings.valueColumnCount();
   std::vector<std::string> identifiers;
   identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
   for (int k = 1; k <= valueColumns; ++k) {
@@ -114,8 +103,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   RowStatistics statistics;
   statistics.reset(itemsPerRow - 1);
   std::optional<ThreadedRowReader> threaded;
-  const int threadCount =
-      threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency());
+  const int threadCount = threads.threadsForFile(io.fileSize(ColumnFileUnit));
   if (threadCount > 1) {
     threaded.emplace(threadCount, itemsPerRow, pad, threads.blockBytes,
                      io.fileSize(ColumnFileUnit));

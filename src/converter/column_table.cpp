@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "textio/os_file.h"
+#include "platform/os_file.h"
 
 namespace ringfold {
 

@@ -33,7 +33,7 @@ void readColumnTable(IoSession& io, const RunSettings& settings, ColumnTable& ta
 // input or output ends it with the fatal report. `threads` says how many threads read the rows
 // and format the series; the result is the same with any.
 ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
-                                    RecordSink& decadalFile, NegativeValues negatives,
+                                    RecordSink& decadalFile, const ShiftQuestion& askToShift,
                                     const RowThreads& threads = {});
 
 }  // namespace ringfold

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "converter/dialogue.h"
+#include "converter/messages.h"
 #include "textio/run_end.h"
 
 namespace ringfold {

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "converter/column_ranges.h"
 #include "converter/column_table.h"
-#include "converter/command_line.h"
-#include "converter/command_line_run.h"
 #include "converter/constants.h"
 #include "converter/conversion.h"
 #include "converter/row_threads.h"
 #include "converter/run_settings.h"
 #include "converter/series_preparation.h"
-#include "converter/title_count.h"
+#include "frontend/command_line.h"
+#include "frontend/command_line_run.h"
+#include "frontend/title_count.h"
 #include "textio/io_session.h"
 #include "textio/run_end.h"
 
@@ -59,10 +60,11 @@ void noteTable(const ColumnTable& table, std::int32_t columns, bool complete, Pa
     result.titles[static_cast<std::size_t>(j)] =
         j == 0 ? table.indexTitle : table.titles[static_cast<std::size_t>(j - 1)];
   }
-  if (!complete) return;
+  if (!complete || kept <= 1) return;
   result.negativeValues = table.smallestValue < 0.0f;
+  const auto ranges = std::make_unique<ColumnRanges>(table, kept - 1);
   for (std::int32_t j = 1; j < kept; ++j) {
-    const ColumnRange range = findColumnRange(table, j);
+    const ColumnRange& range = (*ranges)[j];
     if (range.found) result.series.push_back({j, range.firstYear, range.lastYear});
   }
 }

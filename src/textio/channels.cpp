@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "textio/console_host.h"
+#include "platform/console_host.h"
 #include "textio/io_conditions.h"
 #include "textio/run_end.h"
 

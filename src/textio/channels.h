@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "platform/os_file.h"
 #include "textio/byte_order_mark.h"
 #include "textio/io_conditions.h"
-#include "textio/os_file.h"
 #include "textio/record_reader.h"
 #include "textio/record_sink.h"
 

@@ -6,21 +6,8 @@ namespace ringfold {
 
 namespace {
 
-constexpr std::string_view FileNotFound = "The system cannot find the file specified.";
-constexpr std::string_view PathNotFound = "The system cannot find the path specified.";
-constexpr std::string_view AccessDenied = "Access Denied.";
-constexpr std::string_view FileBusy =
-    "The process cannot access the file because it is being used by another process.";
-constexpr std::string_view NameNotValid =
-    "The file name, directory name, or volume label is not syntactically correct.";
-constexpr std::string_view DiskFull = "There is not enough space on the disk.";
-
-IoFailure system(std::string_view message) {
-  return {IoFailure::Source::System, std::string(message)};
-}
-
 IoFailure runtime(std::string_view message) {
-  return {IoFailure::Source::Runtime, std::string(message)};
+  return {IoFailure::Kind::Runtime, std::string(message)};
 }
 
 }  // namespace
@@ -52,26 +39,8 @@ IoFailure badFileSpecification() {
 IoFailure bufferAllocationFailed() {
   return runtime("Buffer allocation failed");
 }
-IoFailure nameNotValid() {
-  return system(NameNotValid);
-}
-IoFailure fileNotFound() {
-  return system(FileNotFound);
-}
-IoFailure pathNotFound() {
-  return system(PathNotFound);
-}
-IoFailure accessDenied() {
-  return system(AccessDenied);
-}
-IoFailure fileBusy() {
-  return system(FileBusy);
-}
-IoFailure diskFull() {
-  return system(DiskFull);
-}
-IoFailure systemDescription(std::string description) {
-  return {IoFailure::Source::System, std::move(description)};
+IoFailure writeFailed() {
+  return runtime("write failed");
 }
 }  // namespace conditions
 

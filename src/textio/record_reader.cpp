@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "textio/os_file.h"
+#include "platform/os_file.h"
 
 namespace ringfold {
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "allocation/counting_allocator.h"
-#include "converter/command_line_run.h"
-#include "converter/run_driver.h"
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
+#include "frontend/command_line_run.h"
+#include "frontend/run_driver.h"
 #include "support/memory_io.h"
 #include "support/scratch_directory.h"
 #include "textio/free_form_read.h"

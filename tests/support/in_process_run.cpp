@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "converter/run_driver.h"
+#include "frontend/run_driver.h"
 
 namespace ringfold::testsupport {
 

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/console_host.h"
 #include "support/in_process_run.h"
-#include "textio/console_host.h"
 #include "textio/free_form_line.h"
 #include "textio/record_layout.h"
 

@@ -1,0 +1,102 @@
+#include "converter/messages.h"
+
+#include <cmath>
+#include <string>
+
+#include "converter/constants.h"
+#include "textio/free_form_line.h"
+#include "textio/output_fields.h"
+
+namespace ringfold {
+
+void showMessage(RecordSink& console, std::string_view message) {
+  writeFreeFormLine(console, {OutputValue::of(message)});
+}
+
+namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+std::string limitMessage(int limit, std::string_view what) {
+  std::string message = " *** column file exceeds the limit of ";
+  message += std::to_string(limit);
+  message += ' ';
+  message.append(what);
+  message += " ***";
+  return message;
+}
+
+}  // namespace
+
+namespace messages {
+
+std::string tooManyColumns() {
+  return limitMessage(MaxColumns, "columns");
+}
+
+std::string tooManyRows() {
+  return limitMessage(MaxSeriesLength, "rows");
+}
+
+}  // namespace messages
+
+std::string lineCountMessage(std::int64_t line, int expected, std::string_view what,
+                             std::int64_t found) {
+  return " *** line " + std::to_string(line) + ": " + std::to_string(expected) + " " +
+         std::string(what) + " expected, " + std::to_string(found) + " found ***";
+}
+
+std::string lineColumnMessage(std::int64_t line, int column, std::string_view problem) {
+  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) + " " +
+         std::string(problem) + " ***";
+}
+
+std::string noTitleMessage(int column) {
+  return " *** column " + std::to_string(column) + " has no title ***";
+}
+
+std::string yearsDoNotStepMessage(std::string_view title) {
+  std::string message = " *** years of column ";
+  message.append(withoutTrailingBlanks(title));
+  message += " do not step by one ***";
+  return message;
+}
+
+std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier) {
+  std::string message = " *** columns " + std::to_string(firstColumn) + " and " +
+                        std::to_string(secondColumn) + " have the same title ";
+  message.append(withoutTrailingBlanks(identifier));
+  message += " ***";
+  return message;
+}
+
+std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
+                                   std::string_view record) {
+  std::string message = " *** column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ", year ";
+  message += std::to_string(year);
+  message += ": ";
+  // The sign as a free-form line shows it, and also on an infinity or a not-a-number; a zero
+  // shows none.
+  if (std::signbit(value) && value != 0.0f) message += '-';
+  message += freeFormMagnitude(value);
+  message += " does not fit ";
+  message.append(record);
+  message += " ***";
+  return message;
+}
+
+std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year) {
+  std::string message = " *** column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ": year ";
+  message += std::to_string(year);
+  message += " does not fit a decadal record ***";
+  return message;
+}
+
+}  // namespace ringfold

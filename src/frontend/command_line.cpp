@@ -1,0 +1,172 @@
+#include "frontend/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "ringfold_version.h"
+#include "textio/value_conversions.h"
+
+namespace ringfold {
+
+namespace {
+
+constexpr std::string_view DefaultPad = "-99.999";
+
+// An option's value as one value of a free-form read: one token, none of the characters that
+// separate values, quote a text, repeat a value or end a line. What the dialogue would take as a
+// null value or as several values is not a value here.
+std::string_view singleToken(const std::string& option, const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) throw CLI::ValidationError(option, "a value is needed");
+  const std::string_view token =
+      std::string_view(text).substr(first, text.find_last_not_of(' ') - first + 1);
+  if (token.find_first_of(" \t,/'\"*") != std::string_view::npos) {
+    throw CLI::ValidationError(option, "'" + text + "' is not one value");
+  }
+  return token;
+}
+
+float finiteReal(const std::string& option, const std::string& text) {
+  float value = 0.0f;
+  if (!convertReal(singleToken(option, text), value) || !std::isfinite(value)) {
+    throw CLI::ValidationError(option, "'" + text + "' is not a finite number");
+  }
+  return value;
+}
+
+std::int32_t columnCount(const std::string& option, const std::string& text) {
+  const std::string_view token = singleToken(option, text);
+  // The dialogue's integer reading wraps beyond 32 bits; a count written that long is refused
+  // here rather than read as another number.
+  std::string_view digits = token;
+  if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
+  long long exact = 0;
+  const auto [end, problem] = std::from_chars(digits.data(), digits.data() + digits.size(), exact);
+  const bool fits =
+      digits.empty() || (problem == std::errc() && end == digits.data() + digits.size() &&
+                         exact <= std::numeric_limits<std::int32_t>::max());
+  std::int32_t value = 0;
+  if (!fits || !convertInteger(token, value)) {
+    throw CLI::ValidationError(option, "'" + text + "' is not a number of columns");
+  }
+  return value;
+}
+
+int jobCount(const std::string& option, const std::string& text) {
+  const std::string_view token = singleToken(option, text);
+  int value = 0;
+  const auto [end, problem] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (problem != std::errc() || end != token.data() + token.size() || value < 1 ||
+      value > MaxJobs) {
+    throw CLI::ValidationError(
+        option, "'" + text + "' is not a whole number from 1 to " + std::to_string(MaxJobs));
+  }
+  return value;
+}
+
+// CLI11's message, the usage line, and where to learn more.
+std::string usageFailure(const CLI::App* app, const CLI::Error& error) {
+  std::string text = std::string(error.what()) + "\n";
+  if (const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app->get_formatter())) {
+    text += formatter->make_usage(app, app->get_name());
+  }
+  return text + "Run with --help for more information.\n";
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+  CLI::App app(
+      "ringfold converts the series in the columns of a tab-delimited table into\n"
+      "a decadal file. Without arguments it asks for one table on the console.",
+      "ringfold");
+  app.failure_message(usageFailure);
+  app.set_version_flag("--version", std::string("ringfold ") + RINGFOLD_VERSION,
+                       "Print the version and exit");
+  app.footer(
+      "Every table is reported on standard error in one line. Exit status: 0 when\n"
+      "every table converted, 1 when any was refused, 2 for a usage error, 255 (-1)\n"
+      "when a table failed on input or output and none was refused.");
+
+  CommandLineOptions options;
+  std::string format = "rwl";
+  std::string pad(DefaultPad);
+  std::string columns;
+  std::string scale = "1";
+  std::string jobs = "1";
+  app.add_option("-f,--format", format,
+                 "rwl: increment records (ring widths),\n"
+                 "crn: index records (chronologies);\n"
+                 "1 and 2 as in the dialogue. Default: rwl")
+      ->type_name("rwl|crn")
+      ->check(CLI::IsMember({"rwl", "crn", "1", "2"}).description(""));
+  app.add_option("-p,--pad", pad,
+                 "The value in the blank cells, read as the\n"
+                 "dialogue reads it. Default: -99.999")
+      ->type_name("VALUE");
+  CLI::Option* columnsOption = app.add_option("-c,--columns", columns,
+                                              "Columns of the table, the year column\n"
+                                              "included. Default: the titles on the title\n"
+                                              "line (a quoted title counts as one)")
+                                   ->type_name("N");
+  app.add_option("-s,--scale", scale,
+                 "Multiply every value by F, any finite F\n"
+                 "above 0 (the dialogue takes only factors\n"
+                 "above 1). Default: 1")
+      ->type_name("F");
+  app.add_flag("--shift", options.shift,
+               "Shift negative values above 0, as the\n"
+               "answer T in the dialogue. Default: off");
+  app.add_option("-o,--output", options.output,
+                 "The decadal file, with one TABLE only;\n"
+                 "- for standard output.\n"
+                 "Default: TABLE_dec beside the table")
+      ->type_name("FILE");
+  app.add_flag("--check", options.check,
+               "Read and check every table, write nothing.\n"
+               "Default: off");
+  app.add_option("-j,--jobs", jobs,
+                 "Convert up to N tables at the same time\n"
+                 "(1 to 64); the reports, files and exit\n"
+                 "status stay those of one at a time.\n"
+                 "Default: 1")
+      ->type_name("N");
+  app.add_flag("-q,--quiet", options.quiet,
+               "Report only refusals and failures.\n"
+               "Default: off");
+  app.add_option("TABLE", options.tables, "The tables, reported one after another")
+      ->type_name("")
+      ->required();
+
+  ParsedCommandLine parsed;
+  try {
+    app.parse(argc, argv);
+    options.outputKind =
+        format == "crn" || format == "2" ? OutputKind::Index : OutputKind::Increment;
+    options.padValue = finiteReal("--pad", pad);
+    if (columnsOption->count() > 0) options.columnCount = columnCount("--columns", columns);
+    options.scalingFactor = finiteReal("--scale", scale);
+    if (!(options.scalingFactor > 0.0f)) {
+      throw CLI::ValidationError("--scale", "'" + scale + "' is not above 0");
+    }
+    options.jobs = jobCount("--jobs", jobs);
+    if (options.output && options.tables.size() > 1) {
+      throw CLI::ValidationError("--output", "only one TABLE may be given with --output");
+    }
+    if (options.output && options.check) {
+      throw CLI::ValidationError("--output", "--check writes nothing");
+    }
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error, out, err);
+    parsed.exitStatus = status == 0 ? 0 : UsageErrorStatus;
+    return parsed;
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace ringfold
