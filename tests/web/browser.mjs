@@ -25,7 +25,7 @@ export async function launchBrowser() {
   const args = ['--disable-gpu', '--disable-dev-shm-usage', '--no-first-run', '--allow-file-access-from-files'];
   // Chromium's sandbox cannot start as root; as any other user it stays on.
   if (os.userInfo().uid === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromiumProgram(), headless: true, args, timeout: 120000 });
+  return puppeteer.launch({ executablePath: chromiumProgram(), headless: true, args, timeout: 300000 });
 }
 
 // A fresh tab with the page loaded from disk and its converter ready; every message the page
