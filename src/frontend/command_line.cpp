@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/file_patterns.h"
 #include "ringfold_version.h"
 #include "textio/value_conversions.h"
 
@@ -145,6 +146,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
   ParsedCommandLine parsed;
   try {
     app.parse(argc, argv);
+    // The tables alone, never an option's value: the shell of a POSIX system has expanded the
+    // patterns already, cmd.exe and PowerShell leave them to the program.
+    options.tables = expandFilePatterns(options.tables);
     options.outputKind =
         format == "crn" || format == "2" ? OutputKind::Index : OutputKind::Increment;
     options.padValue = finiteReal("--pad", pad);

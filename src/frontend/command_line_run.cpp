@@ -1,13 +1,13 @@
 #include "frontend/command_line_run.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "converter/series_preparation.h"
 #include "frontend/command_line.h"
 #include "frontend/dialogue.h"
+#include "frontend/failure_words.h"
 #include "frontend/table_jobs.h"
 #include "frontend/title_count.h"
 #include "platform/os_file.h"
@@ -38,40 +39,6 @@ struct TableReport {
   TableOutcome outcome = TableOutcome::Converted;
   std::string line;  // without the table's name
 };
-
-// The short words of the failures that the system's messages name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> FailureWords{{
-    {"The system cannot find the file specified.", "file not found"},
-    {"The system cannot find the path specified.", "path not found"},
-    {"Access Denied.", "access denied"},
-    {"The process cannot access the file because it is being used by another process.",
-     "file in use by another process"},
-    {"The file name, directory name, or volume label is not syntactically correct.",
-     "name not valid"},
-    {"There is not enough space on the disk.", "disk full"},
-}};
-
-std::string failureWords(const IoFailure& failure) {
-  for (const auto& [message, words] : FailureWords) {
-    if (failure.message == message) return std::string(words);
-  }
-  std::string words = failure.message;
-  if (!words.empty() && words.back() == '.') words.pop_back();
-  if (!words.empty() && words.front() >= 'A' && words.front() <= 'Z') {
-    words.front() = static_cast<char>(words.front() - 'A' + 'a');
-  }
-  return words;
-}
-
-// " *** line 3: 4 values expected, 3 found ***" is reported as "line 3: 4 values expected, 3
-// found".
-std::string refusalWords(std::string_view message) {
-  constexpr std::string_view Opening = " *** ";
-  constexpr std::string_view Closing = " ***";
-  if (message.starts_with(Opening)) message.remove_prefix(Opening.size());
-  if (message.ends_with(Closing)) message.remove_suffix(Closing.size());
-  return std::string(message);
-}
 
 std::string trimBlanks(std::string_view name) {
   const std::size_t first = name.find_first_not_of(' ');
@@ -136,7 +103,7 @@ std::string convertedWords(const CommandLineOptions& options, const ConversionSu
 // failure, naming the decadal file when the failure was its own.
 TableReport reportOfEnd(const RunEnd& end, const CommandLineOptions& options,
                         const std::string& outputName) {
-  if (end.isRefusal()) return {TableOutcome::Refused, refusalWords(end.refusalMessage())};
+  if (end.kind() == RunEnd::Kind::Refusal) return {TableOutcome::Refused, end.message()};
   std::string words = end.kind() == RunEnd::Kind::FatalReport ? failureWords(end.failure())
                                                               : std::string("ended early");
   if (end.unit() == DecadalFileUnit) {
@@ -248,7 +215,8 @@ std::vector<TableFiles> filesOfTables(const CommandLineOptions& options) {
 }
 
 // Up to --jobs tables at once, each on a thread of its own with its rows read on that one
-// thread, unless RINGFOLD_THREADS says otherwise. A table's report line is written once it and
+// thread, unless RINGFOLD_THREADS says otherwise; never more tables than the machine's cores
+// take with their row threads. A table's report line is written once it and
 // every table before it have finished, so that the lines come in table order; "[d/n] NAME"
 // shows how many have finished and which one finished last. False, with nothing done, when no
 // thread could be started.
@@ -258,8 +226,10 @@ bool convertAtOnce(const CommandLineOptions& options, const RowThreads& threads,
   const std::size_t total = options.tables.size();
   std::size_t written = 0;
   bool progressShown = false;
+  const int jobs =
+      jobsWithinCores(options.jobs, rowThreads.count, std::thread::hardware_concurrency());
   return runTableJobs(
-      tableWaits(filesOfTables(options)), options.jobs,
+      tableWaits(filesOfTables(options)), jobs,
       [&](std::size_t k) {
         try {
           reports[k] = convertTable(options, rowThreads, options.tables[k], out);

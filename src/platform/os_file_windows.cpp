@@ -6,55 +6,17 @@
 #include <string>
 
 #include "platform/os_file.h"
+#include "platform/windows_names.h"
 
 namespace ringfold {
+
+using windows::toWideName;
 
 namespace {
 
 // The handle is kept as an integer: one member holds every system's kind of handle.
 HANDLE win32Handle(std::intptr_t handle) {
   return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
-}
-
-// The code page of the names typed on the console: the console's own input code page when the
-// standard input is a console; otherwise UTF-8 (when `bytes` are valid UTF-8) or the system's
-// code page.
-UINT codePageOfTypedName(std::string_view bytes) {
-  DWORD mode = 0;
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode) != 0) {
-    if (const UINT consoleCodePage = GetConsoleCP(); consoleCodePage != 0) return consoleCodePage;
-  }
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                                         static_cast<int>(bytes.size()), nullptr, 0);
-  return length > 0 || bytes.empty() ? CP_UTF8 : GetACP();
-}
-
-// True when a part of the name between separators is longer than a file system's names can be
-// (255 characters), which the file services would otherwise report in several ways.
-bool hasOverlongPart(const std::wstring& wide) {
-  std::size_t partLength = 0;
-  for (const wchar_t c : wide) {
-    partLength = c == L'\\' || c == L'/' ? 0 : partLength + 1;
-    if (partLength > 255) return true;
-  }
-  return false;
-}
-
-// The name as the wide characters that the file services take. False for bytes that are not
-// characters of the name's code page, and for a name with an overlong part.
-bool toWideName(const std::string& name, std::wstring& wide) {
-  wide.clear();
-  if (name.empty()) return true;
-  const UINT codePage = codePageOfTypedName(name);
-  const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-  const int length =
-      MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  if (length <= 0) return false;
-  wide.resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()),
-                             wide.data(), length) == length &&
-         !hasOverlongPart(wide);
 }
 
 bool isStandardConsole(DWORD which) {

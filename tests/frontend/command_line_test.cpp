@@ -104,7 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{{"--jobs", " 3 ", "-o", "-", "a"},
                  "increment pad=-99.9990005 columns=counted scale=1 output=- jobs=3 tables=[a]"},
         GoodCase{{"-j", "02", "a"},
-                 "increment pad=-99.9990005 columns=counted scale=1 jobs=2 tables=[a]"}));
+                 "increment pad=-99.9990005 columns=counted scale=1 jobs=2 tables=[a]"},
+        // A file pattern that matches no file stays as typed (the Windows build expands the
+        // patterns of tables, a POSIX shell has done so before), and an option's value is
+        // never expanded.
+        GoodCase{{"-o", "no-such-*.dec", "no-such-table-?.t*"},
+                 "increment pad=-99.9990005 columns=counted scale=1 output=no-such-*.dec "
+                 "tables=[no-such-table-?.t*]"}));
 
 struct BadCase {
   std::vector<std::string> args;
