@@ -121,7 +121,7 @@ int ringfold_page_inspect(int argc, const char* const* argv) {
       read = true;
       io.close(ColumnFileUnit);
     } catch (const RunEnd& end) {
-      refused = end.isRefusal();
+      refused = end.kind() == RunEnd::Kind::Refusal;
       throw;
     }
   });
