@@ -66,7 +66,8 @@ function inTableFolder(core, name, bytes, body) {
   try {
     try {
       const slash = name.lastIndexOf('/');
-      if (slash > 0) FS.mkdirTree(name.slice(0, slash));
+      // mkdirTree takes an absolute path: a relative one would be made under the root.
+      if (slash > 0) FS.mkdirTree(folder + '/' + name.slice(0, slash));
       FS.writeFile(name, bytes);
     } catch (error) {
       // no such file: the converter says what it finds

@@ -41,7 +41,7 @@ async function pageConvert(bytes, options) {
 }
 
 function checkAgainstNative(got, native, label) {
-  assert.equal(got.status, native.status, `${label}: status`);
+  assert.equal(got.status, native.status, `${label}: status (${got.report})`);
   assert.equal(native.statusWithFile, native.status, `${label}: the native runs agree`);
   assert.equal(got.report, native.report, `${label}: report`);
   if (native.status === 0) {
