@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "textio/bit_cast.h"
 #include "textio/plain_decimal.h"
 #include "textio/power_of_ten.h"
 #include "textio/single_precision.h"
@@ -92,7 +93,7 @@ bool convertReal(std::string_view token, float& value) {
       return true;
     }
     if (first == 'N' || first == 'n') {
-      value = std::bit_cast<float>(negative ? 0xFFFFFFFFu : 0x7FFFFFFFu);
+      value = bitCast<float>(negative ? 0xFFFFFFFFu : 0x7FFFFFFFu);
       return true;
     }
   }
