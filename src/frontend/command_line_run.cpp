@@ -42,41 +42,6 @@ class TextSink final : public RecordSink {
   std::string text;
 };
 
-// The table's bytes for counting its titles, read apart from the conversion's own channel.
-class TableBytes final : public ByteSource {
- public:
-  explicit TableBytes(const std::string& name) : name_(name) {
-    if (const int error = file_.openExisting(name); error != 0) fail(IoStatement::Open, error);
-  }
-  std::size_t readBlock(char* buffer, std::size_t capacity) override {
-    const long count = file_.readSome(buffer, capacity);
-    if (count < 0) fail(IoStatement::Read, static_cast<int>(-count));
-    return static_cast<std::size_t>(count);
-  }
-
- private:
-  [[noreturn]] void fail(IoStatement statement, int error) const {
-    throw RunEnd::fatalReport(statement, ColumnFileUnit, failureFromSystemCode(error, name_));
-  }
-  std::string name_;
-  OsFile file_;
-};
-
-// The titles on the table's title line: the table is read once for them and once more by the
-// conversion, which only a regular file allows.
-std::int32_t countTableTitles(const std::string& name) {
-  if (!os::isRegularFile(name)) {
-    throw RunEnd::fatalReport(
-        IoStatement::Read, ColumnFileUnit,
-        {IoFailure::Kind::Runtime,
-         "the columns of a table that is not a regular file are not counted: give --columns"});
-  }
-  TableBytes bytes(name);
-  RecordReader lines(bytes);
-  // Beyond the limit any count is refused alike.
-  return static_cast<std::int32_t>(std::min<std::int64_t>(countTitles(lines), MaxColumns + 1));
-}
-
 std::string convertedWords(const CommandLineOptions& options, const ConversionSummary& summary,
                            const std::string& outputName) {
   std::string words = std::to_string(summary.seriesCount) + " series";
