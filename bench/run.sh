@@ -6,6 +6,8 @@
 #   bench/run.sh --smoke      the small table only, one run, no warm-up (for CI)
 #   bench/run.sh --batch      a batch of 8 copies of the full table on the command line,
 #                             -j 1 against -j 8, 7 runs
+#   bench/run.sh --browser    the full table through window.ringfold.convert in ringfold.html
+#                             (headless chromium) against the native run on one thread, 7 runs
 #
 # Inputs are generated into bench/data/ and reused while their md5 matches. The binary is
 # build/default/ringfold, built with the default preset when needed; RINGFOLD_BIN overrides it.
@@ -20,10 +22,12 @@ REAL="$REPO/tests/data/real/columns/ca667.txt"
 runs=7
 smoke=0
 batch=0
+browser=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --smoke) smoke=1; runs=1; shift ;;
     --batch) batch=1; shift ;;
+    --browser) browser=1; shift ;;
     --runs) runs="$2"; shift 2 ;;
     -h|--help) sed -n '2,12p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -32,7 +36,7 @@ done
 
 # Generated tables: name, columns (year column included), rows, md5 of the generated file.
 tables=("small 10 500 94b63e3b10f4ce67f60b56e5fa5fcb3d")
-if [[ $batch -eq 1 ]]; then
+if [[ $batch -eq 1 || $browser -eq 1 ]]; then
   tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd")
 elif [[ $smoke -eq 0 ]]; then
   tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd"
@@ -54,7 +58,7 @@ for entry in "${tables[@]}"; do
   fi
   inputs+=("$file:$columns")
 done
-if [[ $smoke -eq 0 && $batch -eq 0 ]]; then
+if [[ $smoke -eq 0 && $batch -eq 0 && $browser -eq 0 ]]; then
   # Increment records only: as index records the five-character identifiers of ca667's series
   # are not all distinct, and the converter refuses the table.
   inputs+=("$REAL:311:1")
@@ -75,6 +79,16 @@ if [[ $smoke -eq 0 && $batch -eq 0 ]]; then
 fi
 [[ -x "$bin" ]] || { echo "no ringfold binary at $bin" >&2; exit 1; }
 
+if [[ $browser -eq 1 ]]; then
+  # The page (web preset) and puppeteer-core of the page's tests.
+  (cd "$REPO" && export NODE_PATH=/usr/share/nodejs &&
+    { [[ -f build/web/CMakeCache.txt ]] || cmake --preset web >/dev/null; } &&
+    cmake --build --preset web >/dev/null)
+  [[ -d "$REPO/tests/web/node_modules/puppeteer-core" ]] ||
+    (cd "$REPO/tests/web" && npm ci --no-audit --no-fund >/dev/null)
+  exec node "$REPO/bench/browser_run.mjs" --bin "$bin" --runs "$runs" "$DATA/full.txt:rwl" \
+    "$DATA/full.txt:crn"
+fi
 if [[ $batch -eq 1 ]]; then
   exec python3 "$REPO/bench/batch_jobs.py" --bin "$bin" --table "$DATA/full.txt" --runs "$runs"
 fi

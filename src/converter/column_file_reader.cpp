@@ -29,6 +29,8 @@ namespace {
                                    "is empty: fill every blank cell with the pad value"));
     case LineReadResult::Kind::NotFinite:
       refuse(io, lineColumnMessage(result.line, result.item, "is not a finite number"));
+    case LineReadResult::Kind::NotWhole:
+      refuse(io, lineColumnMessage(result.line, result.item, "is not a number"));
     case LineReadResult::Kind::Error:
     case LineReadResult::Kind::Ok:
     case LineReadResult::Kind::EndOfFile:

@@ -29,15 +29,20 @@ void noteSeries(const ColumnRanges& ranges, ConversionSummary& summary) {
 
 }  // namespace
 
-ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
-                                    RecordSink& decadalFile, const ShiftQuestion& askToShift,
-                                    const RowThreads& threads) {
+void readColumnTable(IoSession& io, const RunSettings& settings, ColumnTable& table,
+                     const RowThreads& threads) {
   if (settings.columnCount > MaxColumns) {
     refuse(io, messages::tooManyColumns());
   }
+  readColumnFile(io, settings, table, threads);
+  checkDepthCells(io, table, settings.valueColumnCount(), settings.padValue);
+}
+
+ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
+                                    RecordSink& decadalFile, const ShiftQuestion& askToShift,
+                                    const RowThreads& threads) {
   const auto table = std::make_unique<ColumnTable>();
-  readColumnFile(io, settings, *table, threads);
-  checkDepthCells(io, *table, settings.valueColumnCount(), settings.padValue);
+  readColumnTable(io, settings, *table, threads);
   ConversionSummary summary;
   summary.negativeValues = table->smallestValue < 0.0f;
   // Which cells are missing is decided on the values as read: the ranges hold for the whole run.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "converter/column_table.h"
 #include "converter/row_threads.h"
 #include "converter/run_settings.h"
 #include "converter/series_preparation.h"
@@ -18,6 +19,13 @@ struct ConversionSummary {
   std::int32_t firstYear = 0;   // the earliest and latest year of those series
   std::int32_t lastYear = 0;
 };
+
+// The first step of the conversion alone: reads the column file open on its channel into `table`,
+// with the same checks and refusals as the conversion, and writes nothing. For a front end that
+// shows what a table holds before it is converted (its titles, its series, negative values);
+// after a refusal `table` holds what was read before it.
+void readColumnTable(IoSession& io, const RunSettings& settings, ColumnTable& table,
+                     const RowThreads& threads = {});
 
 // The conversion shared by the dialogue and the command line: given the answers and the column
 // file open on its channel, reads the table, checks it and writes every series to `decadalFile`.

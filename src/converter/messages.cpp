@@ -6,11 +6,13 @@
 #include "converter/constants.h"
 #include "textio/free_form_line.h"
 #include "textio/output_fields.h"
+#include "textio/run_end.h"
 
 namespace ringfold {
 
-void showMessage(RecordSink& console, std::string_view message) {
-  writeFreeFormLine(console, {OutputValue::of(message)});
+void showMessage(RecordSink& console, std::string_view text) {
+  const std::string line = refusalLine(text);
+  writeFreeFormLine(console, {OutputValue::of(std::string_view(line))});
 }
 
 namespace {
@@ -30,11 +32,10 @@ std::string numberText(float value) {
 }
 
 std::string limitMessage(int limit, std::string_view what) {
-  std::string message = " *** column file exceeds the limit of ";
+  std::string message = "column file exceeds the limit of ";
   message += std::to_string(limit);
   message += ' ';
   message.append(what);
-  message += " ***";
   return message;
 }
 
@@ -54,37 +55,36 @@ std::string tooManyRows() {
 
 std::string lineCountMessage(std::int64_t line, int expected, std::string_view what,
                              std::int64_t found) {
-  return " *** line " + std::to_string(line) + ": " + std::to_string(expected) + " " +
-         std::string(what) + " expected, " + std::to_string(found) + " found ***";
+  return "line " + std::to_string(line) + ": " + std::to_string(expected) + " " +
+         std::string(what) + " expected, " + std::to_string(found) + " found";
 }
 
 std::string lineColumnMessage(std::int64_t line, int column, std::string_view problem) {
-  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) + " " +
-         std::string(problem) + " ***";
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + " " +
+         std::string(problem);
 }
 
 std::string noTitleMessage(int column) {
-  return " *** column " + std::to_string(column) + " has no title ***";
+  return "column " + std::to_string(column) + " has no title";
 }
 
 std::string yearsDoNotStepMessage(std::string_view title) {
-  std::string message = " *** years of column ";
+  std::string message = "years of column ";
   message.append(withoutTrailingBlanks(title));
-  message += " do not step by one ***";
+  message += " do not step by one";
   return message;
 }
 
 std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier) {
-  std::string message = " *** columns " + std::to_string(firstColumn) + " and " +
+  std::string message = "columns " + std::to_string(firstColumn) + " and " +
                         std::to_string(secondColumn) + " have the same title ";
   message.append(withoutTrailingBlanks(identifier));
-  message += " ***";
   return message;
 }
 
 std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
                                    std::string_view record) {
-  std::string message = " *** column ";
+  std::string message = "column ";
   message.append(withoutTrailingBlanks(title));
   message += ", year ";
   message += std::to_string(year);
@@ -92,16 +92,15 @@ std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, fl
   message += numberText(value);
   message += " does not fit ";
   message.append(record);
-  message += " ***";
   return message;
 }
 
 std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year) {
-  std::string message = " *** column ";
+  std::string message = "column ";
   message.append(withoutTrailingBlanks(title));
   message += ": year ";
   message += std::to_string(year);
-  message += " does not fit a decadal record ***";
+  message += " does not fit a decadal record";
   return message;
 }
 

@@ -8,37 +8,38 @@
 
 namespace ringfold {
 
-// The converter's refusals and its other messages, in one place, built from the limits; each is
-// shown as a free-form line of one text.
+// The converter's refusals and its other messages, in one place, built from the limits. Each is
+// the bare text: the console shows it framed, " *** TEXT ***" (refusalLine of run_end.h), as a
+// free-form line of one text; the command line's report line shows it as it is.
 namespace messages {
-inline constexpr std::string_view ReadError = " *** error from read statement ***";
-inline constexpr std::string_view OutputOverInput =
-    " *** output file would overwrite the input file ***";
-// " *** column file exceeds the limit of 500 columns ***", with MaxColumns.
+inline constexpr std::string_view ReadError = "error from read statement";
+inline constexpr std::string_view OutputOverInput = "output file would overwrite the input file";
+// "column file exceeds the limit of 500 columns", with MaxColumns.
 std::string tooManyColumns();
-// " *** column file exceeds the limit of 8000 rows ***", with MaxSeriesLength.
+// "column file exceeds the limit of 8000 rows", with MaxSeriesLength.
 std::string tooManyRows();
 }  // namespace messages
 
-void showMessage(RecordSink& console, std::string_view message);
-// " *** line N: 4 WHAT expected, 3 found ***".
+// Shows a text on the console, framed as a refusal is.
+void showMessage(RecordSink& console, std::string_view text);
+// "line N: 4 WHAT expected, 3 found".
 std::string lineCountMessage(std::int64_t line, int expected, std::string_view what,
                              std::int64_t found);
-// " *** line N, column J PROBLEM ***".
+// "line N, column J PROBLEM".
 std::string lineColumnMessage(std::int64_t line, int column, std::string_view problem);
-// " *** column J has no title ***".
+// "column J has no title".
 std::string noTitleMessage(int column);
 // The messages below name a title without its trailing blanks.
-// " *** years of column TITLE do not step by one ***".
+// "years of column TITLE do not step by one".
 std::string yearsDoNotStepMessage(std::string_view title);
-// " *** columns J and K have the same title TITLE ***", J and K counted with the year column as
+// "columns J and K have the same title TITLE", J and K counted with the year column as
 // column 1, the identifier without trailing blanks.
 std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier);
-// " *** column TITLE, year Y: VALUE does not fit RECORD ***", RECORD being "an increment record"
+// "column TITLE, year Y: VALUE does not fit RECORD", RECORD being "an increment record"
 // or "an index record", VALUE the free form of the real without its leading blanks.
 std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
                                    std::string_view record);
-// " *** column TITLE: year Y does not fit a decadal record ***".
+// "column TITLE: year Y does not fit a decadal record".
 std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year);
 
 // The messages of sample-depth columns; J and K are counted with the year column as column 1.

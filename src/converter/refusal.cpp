@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "converter/messages.h"
 #include "textio/run_end.h"
 
 namespace ringfold {
 
-void refuse(IoSession& io, std::string_view message) {
-  showMessage(io.console(), message);
-  throw RunEnd::refusal(std::string(message));
+void refuse(IoSession& /*io*/, std::string_view text) {
+  throw RunEnd::refusal(std::string(text));
 }
 
 }  // namespace ringfold

@@ -6,11 +6,11 @@
 
 namespace ringfold {
 
-// Ends the run because the table or the answers cannot give a correct decadal file: the message
-// is shown on the console as a free-form line of one text, then the run stops with exit status
-// 1. Every refusal of the converter goes through here, before anything is written to the
-// decadal file, so that an existing one keeps its bytes. The run's end carries the message, so
-// that the command line can report it on its own line.
-[[noreturn]] void refuse(IoSession& io, std::string_view message);
+// Ends the run because the table or the answers cannot give a correct decadal file: the run's
+// end is a refusal that carries the text (one of the texts of messages.h), which the end of the
+// run shows on the console in its frame, " *** TEXT ***", and the command line on its report
+// line; the exit status is 1. Every refusal of the converter goes through here, before anything
+// is written to the decadal file, so that an existing one keeps its bytes.
+[[noreturn]] void refuse(IoSession& io, std::string_view text);
 
 }  // namespace ringfold

@@ -1,9 +1,10 @@
 #include "converter/row_statistics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "textio/bit_cast.h"
 
 namespace ringfold {
 
@@ -42,15 +43,15 @@ float RowStatistics::smallestInReadingOrder(const float* cells, std::size_t coun
   using Masks = std::int32_t __attribute__((vector_size(16)));
   constexpr float Infinity = std::numeric_limits<float>::infinity();
   const Floats pads = {pad, pad, pad, pad};
-  const auto infinities = std::bit_cast<Masks>(Floats{Infinity, Infinity, Infinity, Infinity});
+  const auto infinities = bitCast<Masks>(Floats{Infinity, Infinity, Infinity, Infinity});
   Masks lanes = infinities;
   std::size_t c = 0;
   for (; c + 4 <= count; c += 4) {
     Floats v;
     std::memcpy(&v, cells + c, sizeof v);
     const Masks isValue = v != pads;
-    const Masks candidate = (std::bit_cast<Masks>(v) & isValue) | (infinities & ~isValue);
-    const Masks lower = std::bit_cast<Floats>(candidate) < std::bit_cast<Floats>(lanes);
+    const Masks candidate = (bitCast<Masks>(v) & isValue) | (infinities & ~isValue);
+    const Masks lower = bitCast<Floats>(candidate) < bitCast<Floats>(lanes);
     lanes = (candidate & lower) | (lanes & ~lower);
   }
   std::array<float, 4> laneValues;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view DepthSuffix = ".n";
 // The rows are gathered in a block and handed to the sink when the next row might not fit.
-constexpr std::size_t RowBlockSize = 1 << 18;
+constexpr std::size_t RowBlockSize = 1 << 16;
 
 // The characters that would end an unquoted title or make it more than one.
 constexpr std::string_view QuotedCharacters = " \t,/'\"*";

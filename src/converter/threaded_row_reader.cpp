@@ -130,11 +130,15 @@ void ThreadedRowReader::workOnSlice(std::size_t slice) {
       table = passTable_;
       touching = touching_;
     }
-    if (touching) {
-      touchShare(slice);
-    } else {
-      readSlice(slices_[slice], *table);
-    }
+    // An exception ends the worker's part of the pass, never its thread: the calling thread
+    // throws it once the pass is over.
+    workerFailure_.run([&] {
+      if (touching) {
+        touchShare(slice);
+      } else {
+        readSlice(slices_[slice], *table);
+      }
+    });
     {
       const std::lock_guard<std::mutex> hold(passLock_);
       --slicesPending_;
@@ -155,10 +159,12 @@ void ThreadedRowReader::runPass(ColumnTable& table, bool touching) {
   passReady_.notify_all();
 }
 
-// Waits until every worker has done its part of the pass.
 void ThreadedRowReader::waitForPass() {
-  std::unique_lock<std::mutex> hold(passLock_);
-  passDone_.wait(hold, [this] { return slicesPending_ == 0; });
+  {
+    std::unique_lock<std::mutex> hold(passLock_);
+    passDone_.wait(hold, [this] { return slicesPending_ == 0; });
+  }
+  workerFailure_.rethrowIfAny();
 }
 
 // Writes a zero into the first cell of every page of the worker's share of the memory to touch:
@@ -199,20 +205,23 @@ void ThreadedRowReader::touchRowsAhead(ColumnTable& table, int fromRow, std::uin
 
 // Every slice on a thread of its own, while this thread reads the bytes that follow the block;
 // the slices without a thread are read by this one, after that read. The pass ends only when
-// every thread has read its slice, a failure of that read included.
+// every thread has read its slice, whatever failed on this thread or another: this thread's
+// failure is thrown first, then a worker's.
 void ThreadedRowReader::readSlices(ColumnTable& table, RecordReader& lines) {
   if (!workersStarted_) startWorkers();
   runPass(table, false);
   std::exception_ptr failure;
   try {
     lines.readBeyond(passBytes_);
+    for (std::size_t s = workers_.size(); s < slices_.size(); ++s) readSlice(slices_[s], table);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure) {
-    for (std::size_t s = workers_.size(); s < slices_.size(); ++s) readSlice(slices_[s], table);
+  try {
+    waitForPass();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
   }
-  waitForPass();
   if (failure) std::rethrow_exception(failure);
 }
 

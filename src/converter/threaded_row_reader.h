@@ -10,6 +10,7 @@
 #include "converter/column_table.h"
 #include "converter/constants.h"
 #include "converter/row_statistics.h"
+#include "converter/worker_failure.h"
 #include "textio/record_reader.h"
 
 namespace ringfold {
@@ -72,6 +73,8 @@ class ThreadedRowReader {
   void startWorkers();
   void workOnSlice(std::size_t slice);
   void runPass(ColumnTable& table, bool touching);
+  // Waits until every worker has done its part of the pass, then throws the exception a worker
+  // met in it, if any.
   void waitForPass();
   void touchRowsAhead(ColumnTable& table, int fromRow, std::uint64_t bytesLeft, int rowsRead,
                       std::uint64_t bytesRead);
@@ -103,6 +106,7 @@ class ThreadedRowReader {
   bool touching_ = false;             // guarded by passLock_: the pass touches memory
   char* touchBegin_ = nullptr;        // the memory that a touching pass touches
   char* touchEnd_ = nullptr;
+  WorkerFailure workerFailure_;  // what a worker met in the pass, for the calling thread
 };
 
 }  // namespace ringfold

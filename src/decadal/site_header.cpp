@@ -10,7 +10,8 @@ namespace {
 std::string_view columns(std::string_view line, int first, int last) {
   const auto begin = static_cast<std::size_t>(first - 1);
   if (begin >= line.size()) return {};
-  return line.substr(begin, static_cast<std::size_t>(last - first + 1));
+  const int width = last - first + 1;
+  return line.substr(begin, static_cast<std::size_t>(width));
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {

@@ -1,13 +1,13 @@
 #include "frontend/command_line_run.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "converter/series_preparation.h"
 #include "frontend/command_line.h"
 #include "frontend/dialogue.h"
+#include "frontend/failure_words.h"
 #include "frontend/table_from_decadal.h"
 #include "frontend/table_jobs.h"
 #include "frontend/table_report.h"
@@ -40,41 +41,6 @@ class TextSink final : public RecordSink {
   void deliverRecord(std::string_view chars, bool) override { text.append(chars); }
   std::string text;
 };
-
-// The table's bytes for counting its titles, read apart from the conversion's own channel.
-class TableBytes final : public ByteSource {
- public:
-  explicit TableBytes(const std::string& name) : name_(name) {
-    if (const int error = file_.openExisting(name); error != 0) fail(IoStatement::Open, error);
-  }
-  std::size_t readBlock(char* buffer, std::size_t capacity) override {
-    const long count = file_.readSome(buffer, capacity);
-    if (count < 0) fail(IoStatement::Read, static_cast<int>(-count));
-    return static_cast<std::size_t>(count);
-  }
-
- private:
-  [[noreturn]] void fail(IoStatement statement, int error) const {
-    throw RunEnd::fatalReport(statement, ColumnFileUnit, failureFromSystemCode(error, name_));
-  }
-  std::string name_;
-  OsFile file_;
-};
-
-// The titles on the table's title line: the table is read once for them and once more by the
-// conversion, which only a regular file allows.
-std::int32_t countTableTitles(const std::string& name) {
-  if (!os::isRegularFile(name)) {
-    throw RunEnd::fatalReport(
-        IoStatement::Read, ColumnFileUnit,
-        {IoFailure::Kind::Runtime,
-         "the columns of a table that is not a regular file are not counted: give --columns"});
-  }
-  TableBytes bytes(name);
-  RecordReader lines(bytes);
-  // Beyond the limit any count is refused alike.
-  return static_cast<std::int32_t>(std::min<std::int64_t>(countTitles(lines), MaxColumns + 1));
-}
 
 std::string convertedWords(const CommandLineOptions& options, const ConversionSummary& summary,
                            const std::string& outputName) {
@@ -218,7 +184,8 @@ std::vector<TableFiles> filesOfTables(const CommandLineOptions& options) {
 }
 
 // Up to --jobs tables at once, each on a thread of its own with its rows read on that one
-// thread, unless RINGFOLD_THREADS says otherwise. A table's report line is written once it and
+// thread, unless RINGFOLD_THREADS says otherwise; never more tables than the machine's cores
+// take with their row threads. A table's report line is written once it and
 // every table before it have finished, so that the lines come in table order; "[d/n] NAME"
 // shows how many have finished and which one finished last. False, with nothing done, when no
 // thread could be started.
@@ -228,8 +195,10 @@ bool convertAtOnce(const CommandLineOptions& options, const RowThreads& threads,
   const std::size_t total = options.tables.size();
   std::size_t written = 0;
   bool progressShown = false;
+  const int jobs =
+      jobsWithinCores(options.jobs, rowThreads.count, std::thread::hardware_concurrency());
   return runTableJobs(
-      tableWaits(filesOfTables(options)), options.jobs,
+      tableWaits(filesOfTables(options)), jobs,
       [&](std::size_t k) {
         try {
           reports[k] = runOneFile(options, rowThreads, options.tables[k], out);

@@ -11,6 +11,7 @@
 #include "converter/table_writer.h"
 #include "decadal/decadal_reader.h"
 #include "decadal/site_header.h"
+#include "frontend/failure_words.h"
 #include "platform/os_file.h"
 #include "platform/os_staging.h"
 #include "platform/staged_file.h"
@@ -47,6 +48,15 @@ void commitFile(StagedFile& staged, int unit, const std::string& name) {
   if (const int error = staged.commit(); error != 0) {
     throw RunEnd::fatalReport(IoStatement::Close, unit, failureFromSystemCode(error, name));
   }
+}
+
+// The reader's refusals come framed, " *** TEXT ***"; a refusal carries the text alone.
+std::string_view unframed(std::string_view message) {
+  constexpr std::string_view Opening = " *** ";
+  constexpr std::string_view Closing = " ***";
+  if (message.starts_with(Opening)) message.remove_prefix(Opening.size());
+  if (message.ends_with(Closing)) message.remove_suffix(Closing.size());
+  return message;
 }
 
 std::string readWords(const DecadalTable& table, const DecadalReadResult& read, int padInside) {
@@ -102,14 +112,14 @@ TableReport tableFromDecadal(const CommandLineOptions& options, const std::strin
       io.openForReading(DecadalInputUnit, decadalName);
       const auto table = std::make_unique<DecadalTable>();
       const DecadalReadResult read = readDecadalFile(io.records(DecadalInputUnit), *table);
-      if (!read.refusal.empty()) refuse(io, read.refusal);
+      if (!read.refusal.empty()) refuse(io, unframed(read.refusal));
       TableLayout layout;
       layout.padValue = options.padValue;
       layout.padText = padCellText(options.padValue);
       layout.crlf = options.crlf;
       int padInside = 0;
       if (const std::string conflict = padConflict(*table, layout, padInside); !conflict.empty()) {
-        refuse(io, conflict);
+        refuse(io, unframed(conflict));
       }
       const auto fillTable = [&](RecordSink& sink) { writeColumnTable(*table, layout, sink); };
       words = readWords(*table, read, padInside);

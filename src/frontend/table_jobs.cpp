@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "converter/worker_failure.h"
 #include "platform/os_staging.h"
 
 namespace ringfold {
@@ -86,16 +87,23 @@ class Batch {
       : waits_(waits), convert_(convert), finished_(waits.size(), false) {}
 
   // The part of each thread: takes the next table, waits for the tables it must follow,
-  // converts it, and tells the calling thread.
+  // converts it, and tells the calling thread. An exception of a conversion is handed to the
+  // calling thread, and no table starts after it.
   void work() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return started_; });
-    while (next_ < waits_.size()) {
+    while (next_ < waits_.size() && !failed_) {
       const std::size_t k = next_++;
-      changed_.wait(lock, [&] { return mayStart(k); });
+      changed_.wait(lock, [&] { return failed_ || mayStart(k); });
+      if (failed_) break;
       lock.unlock();
-      convert_(k);
+      failure_.run([&] { convert_(k); });
       lock.lock();
+      if (failure_.any()) {
+        failed_ = true;
+        changed_.notify_all();
+        break;
+      }
       finished_[k] = true;
       ++progress_.finished;
       progress_.lastFinished = k;
@@ -107,21 +115,31 @@ class Batch {
   }
 
   // The part of the calling thread: shows the start, then lets the threads begin, and shows the
-  // progress each time it changes, until every table has finished.
+  // progress each time it changes, until every table has finished or a conversion failed. An
+  // exception of `shown` stops the batch as one of a conversion does.
   void show(const std::function<void(const BatchProgress&)>& shown) {
     BatchProgress seen;
-    shown(seen);
+    failure_.run([&] { shown(seen); });
     std::unique_lock<std::mutex> lock(mutex_);
     started_ = true;
+    failed_ = failure_.any();
     changed_.notify_all();
-    while (seen.inOrder < waits_.size()) {
-      changed_.wait(lock, [&] { return progress_.finished != seen.finished; });
+    while (seen.inOrder < waits_.size() && !failed_) {
+      changed_.wait(lock, [&] { return failed_ || progress_.finished != seen.finished; });
+      if (failed_) break;
       seen = progress_;
       lock.unlock();
-      shown(seen);
+      failure_.run([&] { shown(seen); });
       lock.lock();
+      if (failure_.any()) {
+        failed_ = true;
+        changed_.notify_all();
+      }
     }
   }
+
+  // Throws the first exception of a conversion or of the progress, once every thread has ended.
+  void rethrowFailure() { failure_.rethrowIfAny(); }
 
  private:
   // Every table that `k` waits for has finished. The tables before `k` were all taken before it,
@@ -138,6 +156,8 @@ class Batch {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool started_ = false;  // the start has been shown
+  bool failed_ = false;   // a conversion or the progress threw: no table starts any more
+  WorkerFailure failure_;
   std::size_t next_ = 0;
   std::vector<bool> finished_;
   BatchProgress progress_;
@@ -163,7 +183,15 @@ bool runTableJobs(const std::vector<TableWaits>& waits, int jobs,
   if (threads.empty()) return false;
   batch.show(shown);
   for (std::thread& thread : threads) thread.join();
+  batch.rethrowFailure();
   return true;
+}
+
+int jobsWithinCores(int jobs, int rowThreadsPerTable, unsigned cores) {
+  const int rowThreads = std::max(rowThreadsPerTable, 1);
+  const int allowed =
+      std::max(static_cast<int>(std::min<unsigned>(cores, 1U << 20)) / rowThreads, 1);
+  return std::clamp(jobs, 1, allowed);
 }
 
 }  // namespace ringfold

@@ -31,11 +31,17 @@ struct BatchProgress {
 };
 
 // Runs convert(k) for every table k of `waits` on up to `jobs` threads of its own, in table
-// order as far as the waits allow; `convert` must not throw. `shown` runs on the calling
-// thread once before any table starts, then each time tables have finished, until all have.
-// False, with nothing run or shown, when not one thread could be started.
+// order as far as the waits allow. `shown` runs on the calling thread once before any table
+// starts, then each time tables have finished, until all have. An exception of `convert` (or of
+// `shown`) starts no further table and is thrown on the calling thread once every thread has
+// ended. False, with nothing run or shown, when not one thread could be started.
 bool runTableJobs(const std::vector<TableWaits>& waits, int jobs,
                   const std::function<void(std::size_t)>& convert,
                   const std::function<void(const BatchProgress&)>& shown);
+
+// The tables converted at once, from the `jobs` asked for, so that they and their row threads
+// (`rowThreadsPerTable` each) take no more threads than the machine's `cores`: at least one table,
+// at most `jobs`. Unknown cores (0) allow one table.
+int jobsWithinCores(int jobs, int rowThreadsPerTable, unsigned cores);
 
 }  // namespace ringfold

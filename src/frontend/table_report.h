@@ -18,13 +18,6 @@ struct TableReport {
   std::string line;  // without the file's name
 };
 
-// The short words of a failure, as the report line shows them.
-std::string failureWords(const IoFailure& failure);
-
-// " *** line 3: 4 values expected, 3 found ***" is reported as "line 3: 4 values expected, 3
-// found".
-std::string refusalWords(std::string_view message);
-
 std::string trimBlanks(std::string_view name);
 
 // A file refused, or failed on input or output: the refusal without its stars, or the failure,

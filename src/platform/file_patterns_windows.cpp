@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_names_windows.h"
 #include "platform/file_patterns.h"
-#include "platform/windows_names.h"
 
 namespace ringfold {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/file_names_windows.h"
 #include "platform/os_file.h"
-#include "platform/windows_names.h"
 
 namespace ringfold {
 

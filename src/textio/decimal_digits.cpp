@@ -1,9 +1,9 @@
 #include "textio/decimal_digits.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "textio/bit_cast.h"
 #include "textio/invariant.h"
 #include "textio/power_of_ten.h"
 
@@ -19,7 +19,7 @@ int floorDivide(int a, int b) {
 // The first eight digits of the exact decimal expansion of y, 1 <= y < 10. A double in that range
 // is m x 2^-s with a 53-bit m and s from 49 to 52, so the fraction times 10 stays below 2^56.
 std::array<std::uint8_t, DecimalDigits::Count> cutDigits(double y) {
-  const auto bits = std::bit_cast<std::uint64_t>(y);
+  const auto bits = bitCast<std::uint64_t>(y);
   const int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int shift = 52 - binaryExponent;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "textio/bit_cast.h"
 #include "textio/plain_decimal.h"
 #include "textio/value_conversions.h"
 
@@ -355,6 +355,11 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
       result.item = static_cast<int>(k + 1);
       return result;
     }
+    if (!isWholeNumber(token())) {
+      result.kind = LineReadResult::Kind::NotWhole;
+      result.item = static_cast<int>(k + 1);
+      return result;
+    }
     items[k] = value;
   }
   const auto expected = static_cast<std::int64_t>(items.size());
@@ -450,7 +455,7 @@ bool readPlainRow(std::string_view line, std::span<float> items, float frequent)
   const char* const end = p + line.size();
   // A word read at p stays within the line while p is below this.
   const char* const wordsEnd = line.size() >= WordBytes ? end - (WordBytes - 1) : line.data();
-  const auto frequentBits = std::bit_cast<std::uint32_t>(frequent);
+  const auto frequentBits = bitCast<std::uint32_t>(frequent);
   RepeatedCell repeated;
   for (float& item : items) {
     // A remembered cell starts with no blank, so blanks before a cell never match it.
@@ -465,7 +470,7 @@ bool readPlainRow(std::string_view line, std::span<float> items, float frequent)
     if (p == end) continue;
     if (classOf(*p) != Blank) return false;
     if (repeated.mask == 0 && p - cell < WordBytes && end - cell >= WordBytes &&
-        std::bit_cast<std::uint32_t>(item) == frequentBits) {
+        bitCast<std::uint32_t>(item) == frequentBits) {
       remember(repeated, cell, p - cell);
     }
     ++p;

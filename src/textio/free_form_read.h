@@ -33,6 +33,7 @@ struct LineReadResult {
     Null,        // item `item` met a null value (a comma or a slash)
     Error,       // the value token of item `item` could not be converted
     NotFinite,   // item `item` read as an infinity or a not-a-number
+    NotWhole,    // the value token of item `item` reads only in part as a number, or has no digit
     Blank,       // the text of item `item` is all blanks
   };
   Kind kind = Kind::Ok;
@@ -64,9 +65,10 @@ class FreeFormRead {
   ReadOutcome text(std::span<char> item);
   ReadOutcome item(const ReadItem& item);
 
-  // Reads the next line that holds a value into finite reals, one per item, and checks that
-  // the line holds exactly as many values. A slash after the last item ends the line.
-  // `frequent` is a value that many cells may hold, such as the pad value: see readPlainRow.
+  // Reads the next line that holds a value into finite reals, one per item, each value token one
+  // whole number (isWholeNumber), and checks that the line holds exactly as many values. A slash
+  // after the last item ends the line. `frequent` is a value that many cells may hold, such as the
+  // pad value: see readPlainRow.
   LineReadResult finiteRealsOnOneLine(std::span<float> items, float frequent);
   // Reads the next line that holds a value into texts of `width` characters each (`texts`
   // holds them side by side), each of which must hold a character other than a blank, and

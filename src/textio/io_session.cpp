@@ -1,6 +1,7 @@
 #include "textio/io_session.h"
 
 #include <new>
+#include <string>
 
 #include "textio/free_form_line.h"
 #include "textio/invariant.h"
@@ -59,7 +60,13 @@ bool IoSession::closeAll() {
 }
 
 int IoSession::finish(const RunEnd& end) {
+  if (end.kind() == RunEnd::Kind::Refusal) {
+    const std::string line = refusalLine(end.message());
+    const OutputValue value = OutputValue::of(std::string_view(line));
+    writeFreeFormLine(console_, std::span<const OutputValue>(&value, 1));
+  }
   console_.flush();
+  if (end.kind() == RunEnd::Kind::Refusal) return closeAll() ? end.exitStatus() : -1;
   if (end.kind() == RunEnd::Kind::Stop) {
     writeError(stopText(end.message()));
     return closeAll() ? end.exitStatus() : -1;

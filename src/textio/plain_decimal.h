@@ -1,9 +1,9 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "textio/bit_cast.h"
 #include "textio/power_of_ten.h"
 
 namespace ringfold {
@@ -63,8 +63,8 @@ inline bool readPlainDecimalOf(const char*& position, const char* end, float& va
   const auto single =
       static_cast<float>(exactMantissa / ExactPowersOfTen[static_cast<unsigned>(fractionDigits)]);
   // The sign without a branch: which sign a data cell has is as good as random.
-  value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(single) ^
-                               (static_cast<std::uint32_t>(negative) << 31));
+  value =
+      bitCast<float>(bitCast<std::uint32_t>(single) ^ (static_cast<std::uint32_t>(negative) << 31));
   position = p;
   return true;
 }

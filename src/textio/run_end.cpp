@@ -2,6 +2,13 @@
 
 namespace ringfold {
 
+std::string refusalLine(std::string_view text) {
+  std::string line = " *** ";
+  line.append(text);
+  line += " ***";
+  return line;
+}
+
 std::string fatalReportText(const IoFailure& failure, IoStatement statement, int unit,
                             bool withStatementLine) {
   std::string text = "? ";

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "textio/io_conditions.h"
 
@@ -9,35 +11,32 @@ namespace ringfold {
 // The console has no channel number; reports show it as "*".
 inline constexpr int ConsoleUnit = -1;
 
-// The one way a run ends: thrown where the run ends (a stop, a fatal I/O error report), caught
-// by IoSession::run, which closes the channels, writes the end's lines and returns the exit
-// status. Nothing below the entry point ends the process itself.
+// The one way a run ends: thrown where the run ends (a stop, a refusal, a fatal I/O error
+// report), caught by IoSession::run, which closes the channels, writes the end's lines and
+// returns the exit status. Nothing below the entry point ends the process itself.
 class RunEnd {
  public:
-  enum class Kind { Stop, FatalReport };
+  enum class Kind { Stop, Refusal, FatalReport };
 
   static RunEnd stop(std::string message, int exitStatus) {
     return RunEnd(Kind::Stop, std::move(message), exitStatus, IoStatement::Read, ConsoleUnit, {});
   }
+  // The table or the answers cannot give a correct decadal file: the run ends with exit status 1,
+  // the refusal's text shown on the console in its framed form (refusalLine).
+  static RunEnd refusal(std::string text) {
+    return RunEnd(Kind::Refusal, std::move(text), 1, IoStatement::Read, ConsoleUnit, {});
+  }
   static RunEnd fatalReport(IoStatement statement, int unit, IoFailure failure) {
     return RunEnd(Kind::FatalReport, {}, -1, statement, unit, std::move(failure));
   }
-  // A stop with exit status 1 after the converter refused the table; it keeps the message that
-  // the console showed, for callers that report it elsewhere.
-  static RunEnd refusal(std::string message) {
-    RunEnd end = stop(" ", 1);
-    end.refusal_ = std::move(message);
-    return end;
-  }
 
   Kind kind() const { return kind_; }
+  // The stop's message, or the refusal's text without its frame.
   const std::string& message() const { return message_; }
   int exitStatus() const { return exitStatus_; }
   IoStatement statement() const { return statement_; }
   int unit() const { return unit_; }
   const IoFailure& failure() const { return failure_; }
-  bool isRefusal() const { return !refusal_.empty(); }
-  const std::string& refusalMessage() const { return refusal_; }
 
  private:
   RunEnd(Kind kind, std::string message, int exitStatus, IoStatement statement, int unit,
@@ -55,8 +54,10 @@ class RunEnd {
   IoStatement statement_;
   int unit_;
   IoFailure failure_;
-  std::string refusal_;
 };
+
+// A refusal's text as the console shows it: " *** TEXT ***".
+std::string refusalLine(std::string_view text);
 
 // The lines of a fatal I/O error report, each ended by a line feed: "? " with the header, "? "
 // with the message and, unless left out, "? " with the statement word and "(UNIT=n,...".

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "textio/bit_cast.h"
 #include "textio/plain_decimal.h"
 #include "textio/power_of_ten.h"
 #include "textio/single_precision.h"
@@ -92,7 +93,7 @@ bool convertReal(std::string_view token, float& value) {
       return true;
     }
     if (first == 'N' || first == 'n') {
-      value = std::bit_cast<float>(negative ? 0xFFFFFFFFu : 0x7FFFFFFFu);
+      value = bitCast<float>(negative ? 0xFFFFFFFFu : 0x7FFFFFFFu);
       return true;
     }
   }
@@ -149,6 +150,24 @@ bool convertReal(std::string_view token, float& value) {
   const float single = toSingle(result);
   value = negative ? -single : single;
   return true;
+}
+
+bool isWholeNumber(std::string_view token) {
+  const std::size_t n = token.size();
+  std::size_t i = 0;
+  if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < n && isDigit(token[i]); ++i) ++digits;
+  if (i < n && token[i] == '.') {
+    for (++i; i < n && isDigit(token[i]); ++i) ++digits;
+  }
+  if (digits == 0) return false;
+  if (i == n) return true;
+  if (token[i] == 'E' || token[i] == 'e' || token[i] == 'D' || token[i] == 'd') ++i;
+  if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+  std::size_t exponentDigits = 0;
+  for (; i < n && isDigit(token[i]); ++i) ++exponentDigits;
+  return exponentDigits > 0 && i == n;
 }
 
 std::int32_t convertLogical(std::string_view token) {

@@ -20,6 +20,13 @@ bool convertInteger(std::string_view token, std::int32_t& value);
 // ten (below 10^-307 in two divisions), each step rounded to double, then rounded to single.
 bool convertReal(std::string_view token, float& value);
 
+// True when the token is one whole number as written by hand or by a program: an optional sign,
+// digits with an optional point among or after them (at least one digit), and optionally an
+// exponent (a letter E or D in either case and/or a sign, followed by at least one digit).
+// convertReal reads such a token to its end; other tokens it reads only in part (1.5.3, 1Q3, a
+// lone sign or point) or not at all.
+bool isWholeNumber(std::string_view token);
+
 // True when the first character after leading blanks and one optional point is T or t.
 std::int32_t convertLogical(std::string_view token);
 

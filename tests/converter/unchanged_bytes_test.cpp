@@ -1,11 +1,13 @@
-// Tables that pass every check of the reader convert to exactly the bytes they converted to
-// before the reader learnt its checks: the console and the decadal file of whole runs of
-// generated tables, each compared by its hash with the hash kept from the converter as it was.
+// Tables that pass every check of the reader convert to exactly the bytes kept for them: the
+// console, the decadal file and the exit status of whole runs of generated tables, compared with
+// the files of tests/data/unchanged/seed-NN/.
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "support/generated_tables.h"
 #include "support/in_process_run.h"
@@ -13,27 +15,33 @@
 namespace ringfold {
 namespace {
 
-using testsupport::conversionHash;
 using testsupport::generateTable;
 using testsupport::readFileBytes;
 using testsupport::runConverterWith;
 using testsupport::ScratchDirectory;
 using testsupport::writeFileBytes;
 
-// Hashes of the runs of seeds 1 to 64, kept from the converter before the checks.
-constexpr std::array<std::uint64_t, 64> KeptHashes = {
-#include "converter/unchanged_bytes_hashes.inc"
-};
+constexpr std::uint32_t KeptSeeds = 64;
+
+std::filesystem::path keptFolder(std::uint32_t seed) {
+  char name[16];
+  std::snprintf(name, sizeof name, "seed-%02u", static_cast<unsigned>(seed));
+  return std::filesystem::path(RINGFOLD_SOURCE_DIR) / "tests" / "data" / "unchanged" / name;
+}
 
 TEST(UnchangedBytes, TablesThatPassEveryCheckConvertAsBefore) {
-  for (std::uint32_t seed = 1; seed <= KeptHashes.size(); ++seed) {
+  for (std::uint32_t seed = 1; seed <= KeptSeeds; ++seed) {
+    const std::filesystem::path kept = keptFolder(seed);
+    ASSERT_TRUE(std::filesystem::is_directory(kept)) << kept;
     const ScratchDirectory scratch;
     const auto table = generateTable(seed);
     writeFileBytes("site.txt", table.columnFile);
     const auto run = runConverterWith(table.answers);
-    EXPECT_EQ(run.status, 0) << "seed " << seed << "\n" << run.console;
-    EXPECT_EQ(conversionHash(run.console, readFileBytes("site.txt_dec")), KeptHashes[seed - 1])
-        << "seed " << seed << "\n"
+    EXPECT_EQ(std::to_string(run.status) + "\n", readFileBytes(kept / "status")) << kept;
+    // Whole texts, so that a failure shows the lines that differ.
+    EXPECT_EQ(run.console, readFileBytes(kept / "console")) << kept;
+    EXPECT_EQ(readFileBytes("site.txt_dec"), readFileBytes(kept / "site.txt_dec"))
+        << kept << "\n"
         << table.columnFile;
   }
 }

@@ -358,6 +358,26 @@ TEST(CommandLine, ADecadalFileThatCannotBeMadeIsAFailureOfThatFile) {
   EXPECT_EQ(work.files(), (std::map<std::string, std::string>{{"a.txt", SiteTable}}));
 }
 
+// The short words of the failures the system names alike everywhere, met for real: a device
+// that is always full, and a name longer than the system takes.
+TEST(CommandLine, FailuresOfTheSystemAreReportedInTheirShortWords) {
+  WorkDirectory work;
+  work.write("a.txt", SiteTable);
+  const ProgramRun full = runRingfold(work.path(), {"-o", "/dev/full", "a.txt"});
+  EXPECT_EQ(full.status, 255);
+  EXPECT_EQ(full.err, "a.txt: /dev/full: disk full\n");
+  const std::string longName(300, 'n');
+  const ProgramRun tooLong = runRingfold(work.path(), {longName + ".txt", "a.txt"});
+  EXPECT_EQ(tooLong.status, 255);
+  EXPECT_EQ(tooLong.err,
+            longName + ".txt: name not valid\n" + "a.txt: 3 series, 1967-1971 -> a.txt_dec\n");
+  const ProgramRun outputTooLong = runRingfold(work.path(), {"-o", longName, "a.txt"});
+  EXPECT_EQ(outputTooLong.status, 255);
+  EXPECT_EQ(outputTooLong.err, "a.txt: " + longName + ": name not valid\n");
+  EXPECT_EQ(work.files(),
+            (std::map<std::string, std::string>{{"a.txt", SiteTable}, {"a.txt_dec", SiteRecords}}));
+}
+
 TEST(CommandLine, TheOutputNeverReplacesItsOwnTable) {
   WorkDirectory work;
   work.write("a.txt", SiteTable);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +152,64 @@ TEST(TableJobs, RunAtOnceAndKeepTheirWaits) {
     EXPECT_GE(shown[s].inOrder, shown[s - 1].inOrder);
     EXPECT_LE(shown[s].inOrder, shown[s].finished);
     EXPECT_GE(times[shown[s].lastFinished].finished, 0);
+  }
+}
+
+}  // namespace
+}  // namespace ringfold
+
+namespace ringfold {
+namespace {
+
+// An exception of one conversion reaches the calling thread, after every thread has ended;
+// no table starts after it, and the process goes on.
+TEST(TableJobs, AnExceptionOfAConversionIsThrownOnTheCallingThread) {
+  const std::vector<TableWaits> waits(40);
+  std::atomic<int> converted{0};
+  std::atomic<bool> thrown{false};
+  const auto convert = [&](std::size_t k) {
+    if (k == 5) {
+      thrown.store(true);
+      throw std::runtime_error("table 5");
+    }
+    converted.fetch_add(1);
+  };
+  try {
+    runTableJobs(waits, 4, convert, [](const BatchProgress&) {});
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "table 5");
+  }
+  EXPECT_TRUE(thrown.load());
+  // Tables already taken by the other threads may still finish (how many depends on the
+  // timing of the threads), never more than the batch holds.
+  EXPECT_LE(converted.load(), 39);
+  // An exception of the progress, on the calling thread, stops the batch alike.
+  EXPECT_THROW(runTableJobs(
+                   waits, 4, [](std::size_t) {},
+                   [](const BatchProgress& progress) {
+                     if (progress.finished > 2) throw std::logic_error("shown");
+                   }),
+               std::logic_error);
+}
+
+TEST(TableJobs, TablesAtOnceTimesTheirRowThreadsStayWithinTheCores) {
+  struct Case {
+    int jobs;
+    int rowThreads;
+    unsigned cores;
+    int expected;
+  };
+  for (const Case& each : {Case{64, 1, 15, 15}, Case{64, 64, 15, 1}, Case{8, 2, 16, 8},
+                           Case{8, 4, 16, 4}, Case{8, 0, 16, 8}, Case{3, 1, 0, 1}, Case{1, 8, 4, 1},
+                           Case{0, 1, 8, 1}, Case{5, 3, 16, 5}}) {
+    const int jobs = jobsWithinCores(each.jobs, each.rowThreads, each.cores);
+    EXPECT_EQ(jobs, each.expected) << each.jobs << " " << each.rowThreads << " " << each.cores;
+    // Within the cores, unless one table's row threads alone exceed them (at least one each).
+    if (each.rowThreads <= static_cast<int>(each.cores)) {
+      EXPECT_LE(jobs * std::max(each.rowThreads, 1), std::max<int>(each.cores, 1))
+          << each.jobs << " " << each.rowThreads << " " << each.cores;
+    }
   }
 }
 

@@ -104,16 +104,4 @@ GeneratedTable generateTable(std::uint32_t seed) {
   return table;
 }
 
-std::uint64_t conversionHash(const std::string& console, const std::string& decadalFile) {
-  std::uint64_t hash = 14695981039346656037ull;
-  const auto take = [&hash](unsigned char c) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  };
-  for (char c : console) take(static_cast<unsigned char>(c));
-  take(0);
-  for (char c : decadalFile) take(static_cast<unsigned char>(c));
-  return hash;
-}
-
 }  // namespace ringfold::testsupport

@@ -20,7 +20,4 @@ struct GeneratedTable {
 
 GeneratedTable generateTable(std::uint32_t seed);
 
-// FNV-1a over the console bytes, a NUL byte and the decadal file's bytes of one whole run.
-std::uint64_t conversionHash(const std::string& console, const std::string& decadalFile);
-
 }  // namespace ringfold::testsupport

@@ -258,6 +258,8 @@ const char* kindName(LineReadResult::Kind kind) {
       return "error";
     case LineReadResult::Kind::NotFinite:
       return "not finite";
+    case LineReadResult::Kind::NotWhole:
+      return "not whole";
     case LineReadResult::Kind::Blank:
       return "blank";
   }
@@ -316,6 +318,10 @@ constexpr SeparatorCase SeparatorCases[] = {
     {"1 -inf 3", "ok", "1 -inf 3", "not finite at 2"},
     {"1 1e39 3", "ok", "1 inf 3", "not finite at 2"},
     {"1 abc", "error", "1 77 77", "error at 2"},
+    {"1 1.5.3 3", "ok", "1 1.5 3", "not whole at 2"},  // read in part: no number of a row
+    {"1 E5 3", "ok", "1 0 3", "not whole at 2"},
+    {"1,2.5,3*1.25-", "ok", "1 2.5 1.25", "not whole at 3"},
+    {"1 1.5+1 3", "ok", "1 15 3", "ok"},
     {"", "eof", "77 77 77", "eof"},
 };
 

@@ -278,6 +278,23 @@ TEST(IoSession, StopPauseAndConsoleReads) {
   EXPECT_EQ(std::string(name.data(), 50), std::string(50, 'x'));
 }
 
+// A refusal ends the run as a value of its own: its text framed on the console, after what the
+// console showed before it, nothing on the error stream, exit status 1.
+TEST(IoSession, ARefusalShowsItsTextFramedAndEndsWithStatusOne) {
+  const SessionRun refused = runSession("", [](IoSession& io) {
+    writeLine(io, ConsoleUnit, "before");
+    throw RunEnd::refusal("line 3: 4 values expected, 3 found");
+  });
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.console, " before\r\n  *** line 3: 4 values expected, 3 found ***\r\n");
+  EXPECT_EQ(refused.errors, "");
+  const RunEnd end = RunEnd::refusal("bare text");
+  EXPECT_EQ(end.kind(), RunEnd::Kind::Refusal);
+  EXPECT_EQ(end.message(), "bare text");
+  EXPECT_EQ(end.exitStatus(), 1);
+  EXPECT_EQ(refusalLine("bare text"), " *** bare text ***");
+}
+
 TEST(IoSession, ReportClosesAndWritesOutChannelsFirst) {
   ScratchDirectory scratch;
   const SessionRun run = runSession("x\n", [](IoSession& io) {

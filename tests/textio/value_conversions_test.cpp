@@ -150,5 +150,18 @@ TEST(IntegerAndLogicalConversions, TakeWhatTheyShould) {
   EXPECT_EQ(convertLogical(""), 0);
 }
 
+// A token is one whole number when the reading of a real takes it to its end; tokens it takes
+// only in part, or with no digit, are not.
+TEST(WholeNumber, IsATokenThatTheRealReadingTakesToItsEnd) {
+  for (const char* whole : {"1", "-1.5", "+.5", "5.", "1.5E3", "1.5e+3", "1.5D3", "1.5d-3", "1.5+3",
+                            "12-3", "007", "1E+05"}) {
+    EXPECT_TRUE(isWholeNumber(whole)) << whole;
+  }
+  for (const char* partial : {"", "1..3", "1.5.3", "1Q3", "1.2-", "-", ".", "+", "-.", "E5", "1E",
+                              "1E+", "1.5E3.2", "1-2-3", "NA", "abc", "1 2", "2*4"}) {
+    EXPECT_FALSE(isWholeNumber(partial)) << partial;
+  }
+}
+
 }  // namespace
 }  // namespace ringfold

@@ -1,4 +1,4 @@
-#include "platform/windows_names.h"
+#include "platform/file_names_windows.h"
 
 #include <windows.h>
 

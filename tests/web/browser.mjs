@@ -1,0 +1,45 @@
+// Debian's chromium, headless, driven by puppeteer-core (no browser of puppeteer's own), with
+// ringfold.html opened from disk.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const pagePath = process.env.RINGFOLD_PAGE || path.join(repository, 'build', 'web', 'ringfold.html');
+export const nativeProgram =
+  process.env.RINGFOLD_NATIVE || path.join(repository, 'build', 'default', 'ringfold');
+
+// Debian's chromium: the program itself, since its launcher script /usr/bin/chromium adds the
+// packaged extensions and takes half a minute more to start.
+function chromiumProgram() {
+  if (process.env.RINGFOLD_CHROMIUM) return process.env.RINGFOLD_CHROMIUM;
+  for (const candidate of ['/usr/lib/chromium/chromium', '/usr/bin/chromium']) {
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('no chromium: install Debian\'s chromium package');
+}
+
+export async function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-dev-shm-usage', '--no-first-run', '--allow-file-access-from-files'];
+  // Chromium's sandbox cannot start as root; as any other user it stays on.
+  if (os.userInfo().uid === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromiumProgram(), headless: true, args, timeout: 300000 });
+}
+
+// A fresh tab with the page loaded from disk and its converter ready; every message the page
+// logs as an error, and every failed request, is kept in `problems`.
+export async function openPage(browser, viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push('console: ' + message.text());
+  });
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  page.on('requestfailed', (request) => problems.push('request failed: ' + request.url().slice(0, 80)));
+  await page.setViewport(viewport);
+  await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.ringfold !== undefined);
+  return { page, problems };
+}

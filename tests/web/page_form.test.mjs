@@ -1,0 +1,146 @@
+// The page itself, as a user works it: a table chosen in the file chooser, the fields, the
+// Convert button (or Enter), the report, and the file downloaded through the download link,
+// compared byte for byte with the native command line's. Then the page's screenshot after a
+// real table's conversion, and its layout at 1280x800 and at 200% zoom.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser, openPage, repository, pagePath } from './browser.mjs';
+import { runNative } from './cases.mjs';
+
+const realColumns = path.join(repository, 'tests', 'data', 'real', 'columns');
+const screenshotPath = path.join(path.dirname(pagePath), 'screenshot.png');
+
+let browser;
+let page;
+let problems;
+let downloads;
+
+before(async () => {
+  browser = await launchBrowser();
+  ({ page, problems } = await openPage(browser));
+  downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-downloads-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
+});
+
+// A table file under its own name in a fresh folder, for the file chooser.
+function tableFile(name, bytes) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-table-'));
+  const file = path.join(folder, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+async function chooseTable(file) {
+  const input = await page.$('#table-file');
+  await input.uploadFile(file);
+  await page.waitForFunction((name) => document.getElementById('table-name').textContent === name &&
+    !/counting/.test(document.getElementById('table-columns').textContent), {}, path.basename(file));
+}
+
+async function setField(id, value) {
+  await page.$eval(id, (field, text) => {
+    field.value = text;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }, value);
+}
+
+async function waitForReport() {
+  await page.waitForFunction(() => /converted|refused/.test(document.getElementById('report').className),
+    { timeout: 60000 });
+  return page.$eval('#report', (report) => ({ text: report.textContent, kind: report.className }));
+}
+
+async function downloaded(name) {
+  const file = path.join(downloads, name);
+  for (let waited = 0; waited < 20000; waited += 50) {
+    if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload')) return fs.readFileSync(file);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`${name} was not downloaded`);
+}
+
+function noHorizontalScrolling() {
+  return page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
+}
+
+describe('the page', () => {
+  test('increment records of a real table: chooser, fields, Convert, download; the screenshot', async () => {
+    const name = 'wa082.txt';
+    const bytes = fs.readFileSync(path.join(realColumns, name));
+    await chooseTable(tableFile(name, bytes));
+    assert.match(await page.$eval('#table-columns', (e) => e.textContent), /^24 columns: Year, /);
+    assert.equal(await page.$eval('#shift-field', (e) => e.hidden), true, 'no negative values: no question');
+    await page.select('#format', 'rwl');
+    await setField('#pad', '-99.999');
+    await setField('#scale', '1');
+    await page.click('#convert');
+    const report = await waitForReport();
+    const native = runNative({ name, format: 'rwl', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
+    assert.equal(native.status, 0);
+    assert.equal(report.text, native.report);
+    assert.equal(await page.$eval('#download', (e) => e.getAttribute('download')), name + '_dec');
+    await page.click('#download');
+    assert.ok((await downloaded(name + '_dec')).equals(native.output), 'the downloaded file');
+    // Every series drawn as a bar, with its identifier.
+    assert.equal(await page.$$eval('#spans svg rect.bar', (bars) => bars.length), 23);
+    assert.ok(await noHorizontalScrolling(), 'no sideways scrolling at 1280x800');
+    await page.screenshot({ path: screenshotPath, fullPage: true });
+  });
+
+  test('index records by the keyboard alone: Enter converts, Enter on the link downloads', async () => {
+    const name = 'Tucson3.txt';
+    const bytes = fs.readFileSync(path.join(realColumns, name));
+    await chooseTable(tableFile(name, bytes));
+    await page.focus('#format');
+    await page.keyboard.press('ArrowDown');  // the second choice: index records
+    assert.equal(await page.$eval('#format', (e) => e.value), 'crn');
+    await page.focus('#pad');
+    await page.keyboard.press('Enter');
+    const report = await waitForReport();
+    const native = runNative({ name, format: 'crn', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
+    assert.equal(native.status, 0);
+    assert.equal(report.text, native.report);
+    await page.focus('#download');
+    await page.keyboard.press('Enter');
+    assert.ok((await downloaded(name + '_dec')).equals(native.output), 'the downloaded file');
+  });
+
+  test('a refusal: the command line\'s words, the line and column marked, nothing to download', async () => {
+    const name = 'site.txt';
+    const bytes = Buffer.from('Year\tA\tB\n1990\t1.5\t2\n1991\tx\t2\n1992\t1\t2\n');
+    await chooseTable(tableFile(name, bytes));
+    await page.click('#convert');
+    const report = await waitForReport();
+    const native = runNative({ name, format: 'rwl', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
+    assert.equal(native.status, 1);
+    assert.equal(report.kind, 'report refused');
+    assert.equal(report.text, native.report);
+    assert.equal(await page.$eval('#report mark', (e) => e.textContent), 'line 3, column 2');
+    assert.equal(await page.$eval('#refusal-line mark', (e) => e.textContent), 'x');
+    assert.equal(await page.$eval('#download', (e) => e.hidden), true);
+  });
+
+  test('negative values: the shift is asked', async () => {
+    await chooseTable(tableFile('n.txt', 'Year\tA\n2000\t-1.5\n2001\t2\n'));
+    assert.equal(await page.$eval('#shift-field', (e) => e.hidden), false);
+  });
+
+  test('at 200% zoom the page keeps to the window', async () => {
+    await page.setViewport({ width: 640, height: 400, deviceScaleFactor: 2 });
+    assert.ok(await noHorizontalScrolling(), 'no sideways scrolling at 200%');
+    await page.setViewport({ width: 1280, height: 800 });
+  });
+
+  test('the page met no error and fetched nothing', () => {
+    assert.deepEqual(problems, []);
+  });
+});
