@@ -106,33 +106,31 @@ std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year) {
 
 std::string depthWithoutValueColumnMessage(int column, std::string_view title,
                                            std::string_view id) {
-  std::string message = " *** column " + std::to_string(column) + ": depth column ";
+  std::string message = "column " + std::to_string(column) + ": depth column ";
   message.append(withoutTrailingBlanks(title));
   message += " has no value column ";
   message.append(id);
-  message += " ***";
   return message;
 }
 
 std::string depthBesideNoValueMessage(std::int64_t line, int column, int valueColumn) {
-  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) +
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) +
          ": a sample depth beside no value of column " + std::to_string(valueColumn) +
-         ": give the pad value there ***";
+         ": give the pad value there";
 }
 
 std::string depthMissingMessage(std::int64_t line, int column, int valueColumn) {
-  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) +
-         ": no sample depth beside the value of column " + std::to_string(valueColumn) + " ***";
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": no sample depth beside the value of column " + std::to_string(valueColumn);
 }
 
 std::string depthNotWholeMessage(std::int64_t line, int column, float depth) {
-  return " *** line " + std::to_string(line) + ", column " + std::to_string(column) +
-         ": sample depth " + numberText(depth) + " is not a whole number from 1 to 999 ***";
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": sample depth " +
+         numberText(depth) + " is not a whole number from 1 to 999";
 }
 
 std::string lastYearDoesNotFitHeaderMessage(std::int64_t year) {
-  return " *** the last year " + std::to_string(year) +
-         " does not fit columns 73-76 of the site header ***";
+  return "the last year " + std::to_string(year) + " does not fit columns 73-76 of the site header";
 }
 
 }  // namespace ringfold

@@ -43,16 +43,15 @@ std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, fl
 std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year);
 
 // The messages of sample-depth columns; J and K are counted with the year column as column 1.
-// " *** column J: depth column TITLE has no value column ID ***".
+// "column J: depth column TITLE has no value column ID".
 std::string depthWithoutValueColumnMessage(int column, std::string_view title, std::string_view id);
-// " *** line N, column J: a sample depth beside no value of column K: give the pad value there
-// ***".
+// "line N, column J: a sample depth beside no value of column K: give the pad value there".
 std::string depthBesideNoValueMessage(std::int64_t line, int column, int valueColumn);
-// " *** line N, column J: no sample depth beside the value of column K ***".
+// "line N, column J: no sample depth beside the value of column K".
 std::string depthMissingMessage(std::int64_t line, int column, int valueColumn);
-// " *** line N, column J: sample depth VALUE is not a whole number from 1 to 999 ***".
+// "line N, column J: sample depth VALUE is not a whole number from 1 to 999".
 std::string depthNotWholeMessage(std::int64_t line, int column, float depth);
-// " *** the last year Y does not fit columns 73-76 of the site header ***".
+// "the last year Y does not fit columns 73-76 of the site header".
 std::string lastYearDoesNotFitHeaderMessage(std::int64_t year);
 
 }  // namespace ringfold
