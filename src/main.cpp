@@ -3,7 +3,7 @@
 
 #include "converter/row_threads.h"
 #include "frontend/command_line_run.h"
-#include "frontend/run_driver.h"
+#include "frontend/dialogue_run.h"
 #include "platform/console_host.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     return console.finish(ringfold::runCommandLine(argc, argv, std::cout, std::cerr, threads));
   }
-  return console.finish(ringfold::runConverter(std::cin, std::cout, std::cerr, threads));
+  return console.finish(ringfold::runDialogue(std::cin, std::cout, std::cerr, threads));
 }

@@ -9,9 +9,9 @@
 
 namespace ringfold {
 
-// An operating-system file: the only code that calls the system's file services. Each system
-// has its own implementation, chosen by the build. Every operation returns 0 on success or the
-// system's failure code (errno, or the Windows error code); nothing here reports.
+// An operating-system file: the system's file services for the channels and the command line. Each
+// system has its own implementation, chosen by the build. Every operation returns 0 on success or
+// the system's failure code (errno, or the Windows error code); nothing here reports.
 class OsFile {
  public:
   OsFile() = default;

@@ -24,7 +24,7 @@
 #include "decadal/decadal_records.h"
 #include "decadal/series_writer.h"
 #include "frontend/command_line_run.h"
-#include "frontend/run_driver.h"
+#include "frontend/dialogue_run.h"
 #include "support/memory_io.h"
 #include "support/scratch_directory.h"
 #include "textio/free_form_read.h"
@@ -228,7 +228,7 @@ std::size_t allocationsOfRun(int columns, int rowCount, int format) {
   std::ostream errorOut(&nothing);
   const AllocationScope scope;
   // The one-thread reader: threads, where a large table starts them, take memory of their own.
-  const int status = runConverter(consoleIn, consoleOut, errorOut, RowThreads::one());
+  const int status = runDialogue(consoleIn, consoleOut, errorOut, RowThreads::one());
   const auto made = scope.made();
   EXPECT_EQ(status, 0);
   EXPECT_GT(std::filesystem::file_size("table.txt_dec"), 0u);

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "frontend/run_driver.h"
+#include "frontend/dialogue_run.h"
 
 namespace ringfold::testsupport {
 
@@ -15,7 +15,7 @@ ConverterRun runConverterWith(const std::string& answers, const RowThreads& thre
   std::ostringstream consoleOut;
   std::ostringstream errorOut;
   ConverterRun run;
-  run.status = runConverter(consoleIn, consoleOut, errorOut, threads);
+  run.status = runDialogue(consoleIn, consoleOut, errorOut, threads);
   run.console = consoleOut.str();
   run.errors = errorOut.str();
   return run;

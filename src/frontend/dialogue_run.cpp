@@ -1,4 +1,4 @@
-#include "frontend/run_driver.h"
+#include "frontend/dialogue_run.h"
 
 #include <array>
 #include <string_view>
@@ -71,8 +71,8 @@ void convert(IoSession& io, const RowThreads& threads) {
 
 }  // namespace
 
-int runConverter(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut,
-                 const RowThreads& threads) {
+int runDialogue(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut,
+                const RowThreads& threads) {
   IoSession io(consoleIn, consoleOut, errorOut);
   return io.run([&threads](IoSession& session) { convert(session, threads); });
 }
