@@ -1,8 +1,8 @@
 #include "converter/table_writer.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -107,16 +107,14 @@ std::string padMessage(const TableLayout& layout, std::string_view series, std::
 }  // namespace
 
 std::string padCellText(float pad) {
+  // The fewest decimal places whose correctly rounded text reads back as the pad value, as the
+  // reader forms it (in two roundings); printf's fixed form is the same on every build.
   char text[64];
-  const auto shortest = std::to_chars(text, text + sizeof text, pad, std::chars_format::fixed);
-  std::string written(text, shortest.ptr);
-  if (readsAsPad(written, pad)) return written;
-  // The reader forms the value in two roundings; a few more digits then give the same value.
-  for (int places = 1; places <= 50; ++places) {
-    const auto fixed =
-        std::to_chars(text, text + sizeof text, pad, std::chars_format::fixed, places);
-    if (fixed.ec != std::errc()) break;
-    written.assign(text, fixed.ptr);
+  std::string written;
+  for (int places = 0; places <= 50; ++places) {
+    const int length = std::snprintf(text, sizeof text, "%.*f", places, static_cast<double>(pad));
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) break;
+    written.assign(text, static_cast<std::size_t>(length));
     if (readsAsPad(written, pad)) return written;
   }
   return written;
