@@ -134,7 +134,8 @@ struct RecordText {
     line = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
     length = static_cast<int>(std::min<std::size_t>(line.size(), 1u << 30));
     bytes.fill(' ');
-    std::memcpy(bytes.data(), line.data(), std::min(line.size(), bytes.size()));
+    // An empty line may have no address at all: nothing to copy then.
+    if (!line.empty()) std::memcpy(bytes.data(), line.data(), std::min(line.size(), bytes.size()));
   }
   // The text of columns first to last, as far as the line reaches and at most QuotedColumns.
   std::string_view columns(int first, int last) const {
