@@ -18,6 +18,7 @@
 
 #include "support/child_environment.h"
 #include "support/in_process_run.h"
+#include "support/program_run_posix.h"
 
 namespace ringfold::testsupport {
 namespace {
@@ -41,33 +42,11 @@ ProgramRun runWith(const std::map<std::string, std::string>& files,
   fs::remove_all(directory);
   fs::create_directories(directory / "work");
   for (const auto& [name, bytes] : files) writeFileBytes(directory / "work" / name, bytes);
-  std::string setting;
-  std::vector<char*> environment = environmentWithThreads({}, setting);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const std::string out = (directory / "out").string();
-  const std::string err = (directory / "err").string();
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> words{"ringfold"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const fs::path previous = fs::current_path();
-  fs::current_path(directory / "work");
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, RINGFOLD_BINARY, &actions, nullptr, argv.data(), environment.data());
-  fs::current_path(previous);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " RINGFOLD_BINARY);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  const fs::path out = directory / "out";
+  const fs::path err = directory / "err";
+  const int status = waitForEnd(spawnIn(directory / "work", args, "/dev/null", out, err));
   ProgramRun run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  run.status = status;
   run.out = readFileBytes(out);
   run.err = readFileBytes(err);
   for (const auto& entry : fs::directory_iterator(directory / "work")) {
