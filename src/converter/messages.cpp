@@ -54,6 +54,14 @@ std::string lineColumnMessage(std::int64_t line, int column, std::string_view pr
          std::string(problem) + " ***";
 }
 
+std::string answerNotOneNumberMessage(std::string_view line) {
+  return " *** answer \"" + std::string(line) + "\" is not one number ***";
+}
+
+std::string answerNotTrueOrFalseMessage(std::string_view line) {
+  return " *** answer \"" + std::string(line) + "\" is not T or F ***";
+}
+
 std::string noTitleMessage(int column) {
   return " *** column " + std::to_string(column) + " has no title ***";
 }

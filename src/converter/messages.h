@@ -26,6 +26,10 @@ std::string lineCountMessage(std::int64_t line, int expected, std::string_view w
                              std::int64_t found);
 // " *** line N, column J PROBLEM ***".
 std::string lineColumnMessage(std::int64_t line, int column, std::string_view problem);
+// " *** answer "TEXT" is not one number ***", TEXT the answer's line as read.
+std::string answerNotOneNumberMessage(std::string_view line);
+// " *** answer "TEXT" is not T or F ***".
+std::string answerNotTrueOrFalseMessage(std::string_view line);
 // " *** column J has no title ***".
 std::string noTitleMessage(int column);
 // The messages below name a title without its trailing blanks.
