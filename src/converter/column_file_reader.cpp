@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "converter/constants.h"
@@ -68,8 +67,7 @@ std::string writtenIdentifier(std::string_view title, OutputKind kind) {
 // Two value columns whose records would carry one identifier would be merged by every reader:
 // the first column that repeats an earlier one's identifier ends the run.
 void checkIdentifiers(IoSession& io, const ColumnTable& table, const RunSettings& settings) {
-  const int valueColumns =
-      settings.columnCount > 1 ? std::min(settings.columnCount, MaxColumns) - 1 : 0;
+  const int valueColumns = settings.valueColumnCount();
   std::vector<std::string> identifiers;
   identifiers.reserve(static_cast<std::size_t>(std::max(valueColumns, 0)));
   for (int k = 1; k <= valueColumns; ++k) {
@@ -107,8 +105,7 @@ void readColumnFile(IoSession& io, const RunSettings& settings, ColumnTable& tab
   RowStatistics statistics;
   statistics.reset(itemsPerRow - 1);
   std::optional<ThreadedRowReader> threaded;
-  const int threadCount =
-      threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency());
+  const int threadCount = threads.threadsForFile(io.fileSize(ColumnFileUnit));
   if (threadCount > 1) {
     threaded.emplace(threadCount, itemsPerRow, pad, threads.blockBytes,
                      io.fileSize(ColumnFileUnit));

@@ -1,7 +1,6 @@
 #include "converter/conversion.h"
 
 #include <memory>
-#include <thread>
 
 #include "converter/column_file_reader.h"
 #include "converter/column_table.h"
@@ -13,9 +12,9 @@ namespace ringfold {
 namespace {
 
 // The series that were written: the columns that hold a value, as the writing found them.
-void noteSeries(const ColumnTable& table, const RunSettings& settings, ConversionSummary& summary) {
-  for (int j = 1; j < settings.columnCount; ++j) {
-    const ColumnRange range = findColumnRange(table, j);
+void noteSeries(const ColumnRanges& ranges, ConversionSummary& summary) {
+  for (int j = 1; j <= ranges.valueColumns(); ++j) {
+    const ColumnRange& range = ranges[j];
     if (!range.found) continue;
     if (summary.seriesCount == 0 || range.firstYear < summary.firstYear) {
       summary.firstYear = range.firstYear;
@@ -39,10 +38,11 @@ ConversionSummary convertColumnFile(IoSession& io, const RunSettings& settings,
   readColumnFile(io, settings, *table, threads);
   ConversionSummary summary;
   summary.negativeValues = table->smallestValue < 0.0f;
-  summary.shift = prepareAndWriteSeries(
-      io, *table, settings, decadalFile, askToShift,
-      threads.threadsFor(io.fileSize(ColumnFileUnit), std::thread::hardware_concurrency()));
-  noteSeries(*table, settings, summary);
+  // Which cells are missing is decided on the values as read: the ranges hold for the whole run.
+  const auto ranges = std::make_unique<ColumnRanges>(*table, settings.valueColumnCount());
+  summary.shift = prepareAndWriteSeries(io, *table, *ranges, settings, decadalFile, askToShift,
+                                        threads.threadsForFile(io.fileSize(ColumnFileUnit)));
+  noteSeries(*ranges, summary);
   return summary;
 }
 

@@ -1,6 +1,7 @@
 #include "converter/row_threads.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace ringfold {
 
@@ -23,6 +24,10 @@ int RowThreads::threadsFor(long long fileBytes, unsigned cores) const {
   }
   if (fileBytes < SmallestFileBytes) return 1;
   return std::clamp(static_cast<int>(std::min<unsigned>(cores, MaxCount)), 1, MaxCount);
+}
+
+int RowThreads::threadsForFile(long long fileBytes) const {
+  return threadsFor(fileBytes, std::thread::hardware_concurrency());
 }
 
 }  // namespace ringfold

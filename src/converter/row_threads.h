@@ -36,6 +36,8 @@ struct RowThreads {
   // The threads for a column file of `fileBytes` (0 when its size is unknown), given the
   // machine's `cores` (0 when unknown).
   int threadsFor(long long fileBytes, unsigned cores) const;
+  // The same with this machine's cores: the one count of the threads of a table.
+  int threadsForFile(long long fileBytes) const;
 };
 
 }  // namespace ringfold

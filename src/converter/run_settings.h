@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,10 @@ struct RunSettings {
   float scalingFactor = 1.0f;
 
   std::string_view inputNameText() const { return {inputName.data(), inputName.size()}; }
+  // The columns after the year column, as far as the table holds them.
+  int valueColumnCount() const {
+    return columnCount > 1 ? std::min<int>(columnCount, MaxColumns) - 1 : 0;
+  }
 };
 
 }  // namespace ringfold
