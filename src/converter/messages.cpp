@@ -81,8 +81,12 @@ std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view
   return message;
 }
 
-std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
-                                   std::string_view record) {
+namespace {
+
+// " *** column TITLE, year Y: VALUE WHAT ***", VALUE the free form of the real without its
+// leading blanks.
+std::string valueMessage(std::string_view title, std::int64_t year, float value,
+                         std::string_view what) {
   std::string message = " *** column ";
   message.append(withoutTrailingBlanks(title));
   message += ", year ";
@@ -92,9 +96,35 @@ std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, fl
   // shows none.
   if (std::signbit(value) && value != 0.0f) message += '-';
   message += freeFormMagnitude(value);
-  message += " does not fit ";
-  message.append(record);
+  message += ' ';
+  message.append(what);
   message += " ***";
+  return message;
+}
+
+}  // namespace
+
+std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
+                                   std::string_view record) {
+  return valueMessage(title, year, value, "does not fit " + std::string(record));
+}
+
+std::string valueWrittenAsStopMessage(std::string_view title, std::int64_t year, float value) {
+  return valueMessage(title, year, value, "would be written as the stop value -9999");
+}
+
+std::string valueWrittenAsFillerMessage(std::string_view title, std::int64_t year, float value) {
+  return valueMessage(title, year, value, "would be written as the filler 9990");
+}
+
+std::string blankCellInsideIncrementSeriesMessage(std::string_view title, std::int64_t year) {
+  std::string message = " *** column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ", year ";
+  message += std::to_string(year);
+  message +=
+      ": a blank cell inside the series cannot be written in increment records; split the "
+      "series or fill the ring ***";
   return message;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 #include "support/generated_tables.h"
 #include "support/in_process_run.h"
@@ -31,6 +32,15 @@ TEST(UnchangedBytes, TablesThatPassEveryCheckConvertAsBefore) {
     const auto table = generateTable(seed);
     writeFileBytes("site.txt", table.columnFile);
     const auto run = runConverterWith(table.answers);
+    if (!table.expectedRefusal.empty()) {
+      // A pad cell inside an increment series is refused now: nothing is written.
+      EXPECT_EQ(run.status, 1) << "seed " << seed;
+      EXPECT_TRUE(run.console.ends_with("  " + table.expectedRefusal + "\r\n"))
+          << "seed " << seed << "\n"
+          << run.console;
+      EXPECT_FALSE(std::filesystem::exists("site.txt_dec")) << "seed " << seed;
+      continue;
+    }
     EXPECT_EQ(run.status, 0) << "seed " << seed << "\n" << run.console;
     EXPECT_EQ(conversionHash(run.console, readFileBytes("site.txt_dec")), KeptHashes[seed - 1])
         << "seed " << seed << "\n"
