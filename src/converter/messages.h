@@ -27,6 +27,10 @@ std::string lineCountMessage(std::int64_t line, int expected, std::string_view w
                              std::int64_t found);
 // "line N, column J PROBLEM".
 std::string lineColumnMessage(std::int64_t line, int column, std::string_view problem);
+// "answer "TEXT" is not one number", TEXT the answer's line as read.
+std::string answerNotOneNumberMessage(std::string_view line);
+// "answer "TEXT" is not T or F".
+std::string answerNotTrueOrFalseMessage(std::string_view line);
 // "column J has no title".
 std::string noTitleMessage(int column);
 // The messages below name a title without its trailing blanks.
@@ -39,6 +43,13 @@ std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view
 // or "an index record", VALUE the free form of the real without its leading blanks.
 std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
                                    std::string_view record);
+// "column TITLE, year Y: VALUE would be written as the stop value -9999".
+std::string valueWrittenAsStopMessage(std::string_view title, std::int64_t year, float value);
+// "column TITLE, year Y: VALUE would be written as the filler 9990".
+std::string valueWrittenAsFillerMessage(std::string_view title, std::int64_t year, float value);
+// "column TITLE, year Y: a blank cell inside the series cannot be written in increment records;
+// split the series or fill the ring".
+std::string blankCellInsideIncrementSeriesMessage(std::string_view title, std::int64_t year);
 // "column TITLE: year Y does not fit a decadal record".
 std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year);
 

@@ -13,6 +13,7 @@
 #include "converter/messages.h"
 #include "converter/refusal.h"
 #include "converter/repeated_identifier.h"
+#include "decadal/decadal_records.h"
 #include "decadal/scaled_integer.h"
 #include "decadal/series_writer.h"
 
@@ -53,8 +54,17 @@ bool mayNotFit(const ColumnTable& table, int column, const ColumnRange& range,
       !valueFits(format, scaledByFactor(change.apply(values.largest), factor))) {
     return true;
   }
+  // Increment records have no mark for a missing ring: a pad cell inside is refused.
   const bool padCellsInside = values.count < range.rows();
-  if (padCellsInside && !format.index && !valueFits(format, settings.padValue)) return true;
+  if (padCellsInside && !format.index) return true;
+  // A value whose integer is the stop value (increment) or the filler (index) would read as
+  // one: the integers of the changed extremes bound every value's integer.
+  const std::int32_t special = format.index ? FillerValue : StopValue;
+  const auto integerOf = [&](float v) {
+    const float written = scaledByFactor(change.apply(v), factor);
+    return format.index ? scaledInteger(written) : incrementValue(written);
+  };
+  if (integerOf(values.smallest) <= special && integerOf(values.largest) >= special) return true;
   return !yearFits(format, range.firstYear) || !yearFits(format, lastRecordYear(range));
 }
 
@@ -70,14 +80,17 @@ void refuseFirstFieldThatDoesNotFit(IoSession& io, const ColumnTable& table, int
     if ((i == range.firstRow || endsDecade(year)) && !yearFits(format, year)) {
       refuse(io, yearDoesNotFitMessage(title, year));
     }
-    float written = 0.0f;
     if (missing(column, i)) {
-      if (format.index) continue;  // the filler always fits
-      written = settings.padValue;
-    } else {
-      written = scaledByFactor(table.value(column, i), settings.scalingFactor);
+      if (format.index) continue;  // the filler with depth 0
+      refuse(io, blankCellInsideIncrementSeriesMessage(title, year));
     }
+    const float written = scaledByFactor(table.value(column, i), settings.scalingFactor);
     if (!valueFits(format, written)) refuse(io, valueDoesNotFitMessage(title, year, written, kind));
+    if (format.index ? scaledInteger(written) == FillerValue
+                     : incrementValue(written) == StopValue) {
+      refuse(io, format.index ? valueWrittenAsFillerMessage(title, year, written)
+                              : valueWrittenAsStopMessage(title, year, written));
+    }
   }
   if (endsDecade(year) && !yearFits(format, year)) refuse(io, yearDoesNotFitMessage(title, year));
 }

@@ -60,6 +60,7 @@ std::int32_t countTableTitles(const std::string& name) {
   }
   TableBytes bytes(name);
   RecordReader lines(bytes);
+  lines.endLinesAtLoneCarriageReturns();
   // Beyond the limit any count is refused alike.
   return static_cast<std::int32_t>(std::min<std::int64_t>(countTitles(lines), MaxColumns + 1));
 }

@@ -122,6 +122,46 @@ LineReadResult IoSession::readTextLine(int unit, std::span<char> texts, std::siz
   return result;
 }
 
+namespace {
+
+std::string withoutTrailingBlanks(std::string_view line) {
+  const std::size_t end = line.find_last_not_of(' ');
+  return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+}  // namespace
+
+bool IoSession::readAnswer(const ReadItem& item, std::string& line) {
+  FreeFormRead read(console_.records());
+  bool alone = false;
+  std::string_view readLine;
+  switch (read.answer(item, alone, readLine)) {
+    case ReadOutcome::Ok:
+      break;
+    case ReadOutcome::EndOfFile:
+      fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
+    case ReadOutcome::Error:
+      fail(IoStatement::Read, ConsoleUnit, conditions::illegalNumericCharacter());
+  }
+  if (!alone) line = withoutTrailingBlanks(readLine);
+  return alone;
+}
+
+std::optional<bool> IoSession::readTrueOrFalse(std::string& line) {
+  FreeFormRead read(console_.records());
+  std::int32_t value = 0;
+  bool known = false;
+  std::string_view readLine;
+  if (read.trueOrFalse(value, known, readLine) != ReadOutcome::Ok) {
+    fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
+  }
+  if (!known) {
+    line = withoutTrailingBlanks(readLine);
+    return std::nullopt;
+  }
+  return value != 0;
+}
+
 void IoSession::read(int unit, std::span<const ReadItem> items) {
   switch (readWithBranches(unit, items)) {
     case ReadOutcome::Ok:

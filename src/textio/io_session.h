@@ -4,6 +4,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -42,6 +43,14 @@ class IoSession {
   void readLine(std::span<char> name);
   // A free-form read without branches, from the console (ConsoleUnit) or a file channel.
   void read(int unit, std::span<const ReadItem> items);
+  // A console answer of one item, read as read() reads it (the end of the console or a token
+  // that cannot be converted end the run with the report). False when the line holds more than
+  // that one value (see FreeFormRead::answer): `line` then receives the line as read, without
+  // its trailing blanks.
+  bool readAnswer(const ReadItem& item, std::string& line);
+  // A console answer of true (T) or false (F, N); nothing when it is neither, `line` then as for
+  // readAnswer. The end of the console ends the run with the report.
+  std::optional<bool> readTrueOrFalse(std::string& line);
   // A free-form read with an end-of-file branch and an error branch.
   ReadOutcome readWithBranches(int unit, std::span<const ReadItem> items);
   // A data row: the next line that holds a value, read into finite reals, one per item; the

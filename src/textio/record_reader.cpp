@@ -71,6 +71,14 @@ void RecordReader::appendExpandingTabs(const char* begin, const char* end) {
   lineLength_ = static_cast<std::size_t>(out - line_.get());
 }
 
+void RecordReader::append(Form form, const char* begin, const char* end) {
+  if (form == Form::NumbersOnly) {
+    appendKeepingTabs(begin, end);
+  } else {
+    appendExpandingTabs(begin, end);
+  }
+}
+
 bool RecordReader::nextLine(Form form) {
   lineLength_ = 0;
   for (;;) {
@@ -91,11 +99,32 @@ bool RecordReader::nextLine(Form form) {
         return true;
       }
     }
+    if (lineFeedMayFollow_) {
+      lineFeedMayFollow_ = false;
+      if (block_[blockPos_] == '\n') {
+        ++blockPos_;
+        continue;
+      }
+    }
     const char* begin = block_.get() + blockPos_;
     const char* end = block_.get() + blockEnd_;
     const auto* feed =
         static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
     const char* segmentEnd = feed != nullptr ? feed : end;
+    if (loneReturnsEndLines_) {
+      const auto* carriageReturn = static_cast<const char*>(
+          std::memchr(begin, '\r', static_cast<std::size_t>(segmentEnd - begin)));
+      if (carriageReturn != nullptr && carriageReturn + 1 != feed) {
+        // A carriage return alone ends the line; at the block's end a line feed may still
+        // follow it in the next block, as one line end with it.
+        append(form, begin, carriageReturn);
+        blockPos_ = static_cast<std::size_t>(carriageReturn - block_.get()) + 1;
+        lineFeedMayFollow_ = blockPos_ == blockEnd_;
+        lineView_ = {line_.get(), lineLength_};
+        ++lineNumber_;
+        return true;
+      }
+    }
     if (form == Form::NumbersOnly) {
       if (feed != nullptr && lineLength_ == 0) {
         // The whole line lies in this block: hand it out in place, without its carriage return.
@@ -108,10 +137,8 @@ bool RecordReader::nextLine(Form form) {
           return true;
         }
       }
-      appendKeepingTabs(begin, segmentEnd);
-    } else {
-      appendExpandingTabs(begin, segmentEnd);
     }
+    append(form, begin, segmentEnd);
     if (feed != nullptr) {
       blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
       lineView_ = {line_.get(), lineLength_};

@@ -33,6 +33,11 @@ class RecordReader {
 
   explicit RecordReader(ByteSource& source, std::size_t blockSize = TransferBlockSize);
 
+  // From now on a carriage return that no line feed follows ends a line, as a line feed does
+  // (a file saved with carriage returns alone); CR LF stays one line end. For files, not for
+  // the console.
+  void endLinesAtLoneCarriageReturns() { loneReturnsEndLines_ = true; }
+
   // Takes the next line; false at the end of the source.
   bool nextLine(Form form = Form::Expanded);
   // The current line; valid until the next call of nextLine.
@@ -66,6 +71,7 @@ class RecordReader {
 
  private:
   // Append bytes to the line without their carriage returns, tabs expanded to blanks or kept.
+  void append(Form form, const char* begin, const char* end);
   void appendExpandingTabs(const char* begin, const char* end);
   void appendKeepingTabs(const char* begin, const char* end);
   void reserveLine(std::size_t needed);
@@ -102,6 +108,10 @@ class RecordReader {
   std::size_t lineLength_ = 0;
   std::string_view lineView_;
   std::int64_t lineNumber_ = 0;
+  bool loneReturnsEndLines_ = false;
+  // The last line ended at a carriage return that was the last byte of its block: a line feed
+  // that starts the next block belongs to that line end.
+  bool lineFeedMayFollow_ = false;
 };
 
 }  // namespace ringfold

@@ -16,6 +16,10 @@ namespace ringfold::testsupport {
 struct GeneratedTable {
   std::string columnFile;
   std::string answers;  // the whole console input, the column file named "site.txt"
+  // Empty for a table that converts; for an increment table with a pad cell between a column's
+  // first and last value, the console line of that refusal (first such cell in column and year
+  // order), without its leading blank and line end.
+  std::string expectedRefusal;
 };
 
 GeneratedTable generateTable(std::uint32_t seed);
