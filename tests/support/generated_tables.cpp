@@ -36,7 +36,7 @@ std::string decimals(int thousandths, int places) {
 
 }  // namespace
 
-GeneratedTable generateTable(std::uint32_t seed) {
+GeneratedTable generateTable(std::uint32_t seed, InnerPads innerPads) {
   Lcg random(seed);
   const int valueColumns = 1 + random.below(9);
   const int rows = 1 + random.below(45);
@@ -79,7 +79,7 @@ GeneratedTable generateTable(std::uint32_t seed) {
       file += separator;
       const auto column = static_cast<std::size_t>(j);
       const bool inside = i >= first[column] && i <= last[column];
-      if (!inside || (!index && random.below(10) == 0)) {
+      if (!inside || (!index && innerPads == InnerPads::Kept && random.below(10) == 0)) {
         file += "-99.999";
         continue;
       }
