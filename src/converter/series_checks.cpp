@@ -57,12 +57,12 @@ bool mayNotFit(const ColumnTable& table, int column, const ColumnRange& range,
   // Increment records have no mark for a missing ring: a pad cell inside is refused.
   const bool padCellsInside = values.count < range.rows();
   if (padCellsInside && !format.index) return true;
-  // A value whose integer is the stop value (increment) or the filler (index) would read as
-  // one: the integers of the changed extremes bound every value's integer.
+  // A value whose integer is the stop value -9999 (increment records, in either precision: a
+  // reader takes -9999 for the stop of thousandths) or the filler (index) would read as one: the
+  // integers of the changed extremes bound every value's integer.
   const std::int32_t special = format.index ? FillerValue : StopValue;
   const auto integerOf = [&](float v) {
-    const float written = scaledByFactor(change.apply(v), factor);
-    return format.index ? scaledInteger(written) : incrementValue(written);
+    return writtenValue(format, scaledByFactor(change.apply(v), factor));
   };
   if (integerOf(values.smallest) <= special && integerOf(values.largest) >= special) return true;
   return !yearFits(format, range.firstYear) || !yearFits(format, lastRecordYear(range));
@@ -86,8 +86,7 @@ void refuseFirstFieldThatDoesNotFit(IoSession& io, const ColumnTable& table, int
     }
     const float written = scaledByFactor(table.value(column, i), settings.scalingFactor);
     if (!valueFits(format, written)) refuse(io, valueDoesNotFitMessage(title, year, written, kind));
-    if (format.index ? scaledInteger(written) == FillerValue
-                     : incrementValue(written) == StopValue) {
+    if (writtenValue(format, written) == (format.index ? FillerValue : StopValue)) {
       refuse(io, format.index ? valueWrittenAsFillerMessage(title, year, written)
                               : valueWrittenAsStopMessage(title, year, written));
     }

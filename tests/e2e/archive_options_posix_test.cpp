@@ -243,6 +243,29 @@ TEST(Hundredths, AValueThatDoesNotFitIsRefused) {
   EXPECT_EQ(run.files["t.txt_dec"], "old\r\n");
 }
 
+// Hundredths have no mark for a missing ring either, and -99.99 in hundredths is -9999, which a
+// reader takes for the stop value of thousandths.
+TEST(Hundredths, AGapAndAValueWrittenAsMinus9999AreRefused) {
+  const struct {
+    const char* table;
+    const char* err;
+  } cases[] = {
+      {"Year\tA\n1969\t1.0\n1970\t-99.999\n1971\t2.0\n",
+       "t.txt: column A, year 1970: a blank cell inside the series cannot be written in increment "
+       "records; split the series or fill the ring\n"},
+      {"Year\tA\n1969\t1.0\n1970\t-99.99\n",
+       "t.txt: column A, year 1970: -99.9900 would be written as the stop value -9999\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run =
+        runWith({{"t.txt", c.table}, {"t.txt_dec", "old\r\n"}}, {"--precision", "0.01", "t.txt"});
+    EXPECT_EQ(run.status, 1) << c.table;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.files["t.txt_dec"], "old\r\n");
+    EXPECT_EQ(run.files.size(), 2u);
+  }
+}
+
 TEST(Hundredths, AreForIncrementRecordsOnly) {
   for (const char* precision : {"0.01", "0.001"}) {
     ProgramRun run =

@@ -1,11 +1,11 @@
 #pragma once
 
 // Column tables generated from a seed, each with its answers, that pass every check of the
-// reader but one (pad cells inside increment series, see InnerPads): one row per line, one value per column, distinct short titles, years that step by
-// one, values that fit their records. They vary what a table may vary: separators (tabs, blanks,
-// single commas), line ends, blank lines, quoted titles, repeat forms, pad cells around and
-// inside the series, negative values and years, both formats, a scaling factor and both answers
-// to the negative-values question.
+// reader but one (pad cells inside increment series, see InnerPads): one row per line, one value
+// per column, distinct short titles, years that step by one, values that fit their records. They
+// vary what a table may vary: separators (tabs, blanks, single commas), line ends, blank lines,
+// quoted titles, repeat forms, pad cells around and inside the series, negative values and years,
+// both formats, a scaling factor and both answers to the negative-values question.
 
 #include <cstdint>
 #include <string>
