@@ -76,10 +76,11 @@ std::string noTitleMessage(int column) {
   return "column " + std::to_string(column) + " has no title";
 }
 
-std::string yearsDoNotStepMessage(std::string_view title) {
-  std::string message = "years of column ";
+std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,
+                                     std::string_view title) {
+  std::string message = "line " + std::to_string(line) + ": year " + std::to_string(year) +
+                        " does not follow year " + std::to_string(yearBefore) + " in column ";
   message.append(withoutTrailingBlanks(title));
-  message += " do not step by one";
   return message;
 }
 

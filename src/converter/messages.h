@@ -34,8 +34,9 @@ std::string answerNotTrueOrFalseMessage(std::string_view line);
 // "column J has no title".
 std::string noTitleMessage(int column);
 // The messages below name a title without its trailing blanks.
-// "years of column TITLE do not step by one".
-std::string yearsDoNotStepMessage(std::string_view title);
+// "line N: year Y does not follow year P in column TITLE".
+std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,
+                                     std::string_view title);
 // "columns J and K have the same title TITLE", J and K counted with the year column as
 // column 1, the identifier without trailing blanks.
 std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier);

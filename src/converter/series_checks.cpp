@@ -116,10 +116,14 @@ void checkColumnYears(IoSession& io, const ColumnTable& table, const ColumnRange
   for (int j = 1; j <= ranges.valueColumns(); ++j) {
     const ColumnRange& range = ranges[j];
     if (!range.found) continue;
-    if (wrongSteps[static_cast<std::size_t>(range.lastRow)] !=
-        wrongSteps[static_cast<std::size_t>(range.firstRow)]) {
-      refuse(io, yearsDoNotStepMessage(table.title(j)));
-    }
+    const std::int32_t before = wrongSteps[static_cast<std::size_t>(range.firstRow)];
+    if (wrongSteps[static_cast<std::size_t>(range.lastRow)] == before) continue;
+    // The first row of the range whose year is not the year before plus one.
+    int row = range.firstRow + 1;
+    while (wrongSteps[static_cast<std::size_t>(row)] == before) ++row;
+    refuse(io,
+           yearDoesNotFollowMessage(table.lineOfRow(row), truncateToInteger(table.indexValue(row)),
+                                    truncateToInteger(table.indexValue(row - 1)), table.title(j)));
   }
 }
 

@@ -161,7 +161,7 @@ TEST(CommandLine, ConvertsEveryTableAndKeepsTheOldFileOfTheRefusedOne) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "c.txt: 1 series, 2001-2003 -> c.txt_dec\n");
   const std::map<std::string, std::string> expected{
       {"a.txt", SiteTable},          {"a.txt_dec", SiteRecords}, {"b.txt", GapTable},
@@ -176,7 +176,7 @@ TEST(CommandLine, QuietReportsOnlyRefusalsAndFailures) {
   const ProgramRun run = runRingfold(work.path(), {"-q", "a.txt", "b.txt", "missing.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "missing.txt: file not found\n");
   EXPECT_EQ(work.read("a.txt_dec"), SiteRecords);
 }
@@ -194,7 +194,7 @@ TEST(CommandLine, CheckReadsEveryTableAndWritesNothing) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
             "a.txt: 3 series, 1967-1971, checked\n"
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "c.txt: 1 series, 2001-2003, checked\n");
 
   const ProgramRun passed = runRingfold(work.path(), {"--check", "-f", "crn", "c.txt"});
@@ -216,7 +216,7 @@ TEST(CommandLine, OutputDashWritesTheDecadalFileToStandardOutput) {
   const ProgramRun refused = runRingfold(work.path(), {"-o", "-", "b.txt"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "b.txt: years of column A do not step by one\n");
+  EXPECT_EQ(refused.err, "b.txt: line 4: year 1993 does not follow year 1991 in column A\n");
 }
 
 TEST(CommandLine, OutputNamesTheDecadalFile) {
@@ -511,7 +511,7 @@ TEST(CommandLine, ShowsTheTablesFinishedOnATerminalWithJobs) {
   reports += bytes.substr(at);
   EXPECT_EQ(reports,
             "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "c.txt: 1 series, 2001-2003 -> c.txt_dec\n");
 }
 
@@ -596,7 +596,7 @@ TEST(CommandLine, JobsGiveTheReportsAndFilesOfOneTableAtATime) {
       {{},
        1,
        "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
-       "b.txt: years of column A do not step by one\n"
+       "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
        "missing.txt: file not found\n"
        "c.txt: 1 series, 2001-2003 -> c.txt_dec\n"
        "d.txt: d.txt_dec: access denied\n"
@@ -605,7 +605,7 @@ TEST(CommandLine, JobsGiveTheReportsAndFilesOfOneTableAtATime) {
        converted},
       {{"-q"},
        1,
-       "b.txt: years of column A do not step by one\n"
+       "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
        "missing.txt: file not found\n"
        "d.txt: d.txt_dec: access denied\n"
        "a.txt_dec: line 2, column 1 is not a number\n",
@@ -614,7 +614,7 @@ TEST(CommandLine, JobsGiveTheReportsAndFilesOfOneTableAtATime) {
       {{"--check"},
        1,
        "a.txt: 3 series, 1967-1971, checked\n"
-       "b.txt: years of column A do not step by one\n"
+       "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
        "missing.txt: file not found\n"
        "c.txt: 1 series, 2001-2003, checked\n"
        "d.txt: 1 series, 2001-2003, checked\n"
