@@ -51,6 +51,10 @@ std::string tooManyRows() {
   return limitMessage(MaxSeriesLength, "rows");
 }
 
+std::string fileNameTooLong() {
+  return "the file name has more than " + std::to_string(NameLength) + " characters";
+}
+
 }  // namespace messages
 
 std::string lineCountMessage(std::int64_t line, int expected, std::string_view what,

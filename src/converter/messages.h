@@ -18,6 +18,8 @@ inline constexpr std::string_view OutputOverInput = "output file would overwrite
 std::string tooManyColumns();
 // "column file exceeds the limit of 8000 rows", with MaxSeriesLength.
 std::string tooManyRows();
+// "the file name has more than 50 characters".
+std::string fileNameTooLong();
 }  // namespace messages
 
 // Shows a text on the console, framed as a refusal is.

@@ -130,7 +130,8 @@ void showBanner(RecordSink& console) {
 void askQuestions(IoSession& io, RunSettings& settings) {
   RecordSink& console = io.console();
   show(console, AskInputName);
-  io.readLine(settings.inputName);
+  // A longer name would be cut to another file's name.
+  if (!io.readLine(settings.inputName)) refuse(io, messages::fileNameTooLong());
 
   showText(console, " ");
   writeLayout(console, AskColumnCount1, {OutputValue::of(settings.inputNameText())});

@@ -99,10 +99,13 @@ RecordReader& IoSession::records(int unit) {
   return file(unit).records();
 }
 
-void IoSession::readLine(std::span<char> name) {
+bool IoSession::readLine(std::span<char> name) {
   RecordReader& typed = console_.records();
   if (!typed.nextLine()) fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
-  convertText(typed.line(), name);
+  const std::string_view line = typed.line();
+  convertText(line, name);
+  const std::size_t end = line.find_last_not_of(' ');
+  return end == std::string_view::npos || end < name.size();
 }
 
 ReadOutcome IoSession::readWithBranches(int unit, std::span<const ReadItem> items) {

@@ -39,8 +39,9 @@ class IoSession {
   RecordSink& console() { return console_; }
   RecordSink& output(int unit);
 
-  // The first `name.size()` characters of a fresh console line, blank-filled.
-  void readLine(std::span<char> name);
+  // The first `name.size()` characters of a fresh console line, blank-filled. False when the
+  // line, without its trailing blanks, holds more than that.
+  bool readLine(std::span<char> name);
   // A free-form read without branches, from the console (ConsoleUnit) or a file channel.
   void read(int unit, std::span<const ReadItem> items);
   // A console answer of one item, read as read() reads it (the end of the console or a token
