@@ -80,6 +80,26 @@ std::string noTitleMessage(int column) {
   return "column " + std::to_string(column) + " has no title";
 }
 
+std::string titleHoldsBlankMessage(int column, std::string_view text) {
+  return "column " + std::to_string(column) + ": the title \"" + std::string(text) +
+         "\" holds a blank; quote it or join its words";
+}
+
+std::string titleWithoutClosingQuoteMessage(std::int64_t line, int column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": the title has no closing quote";
+}
+
+std::string slashInTitlesMessage(std::int64_t line, int column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": a slash ends the titles; quote a title that holds one";
+}
+
+std::string titleHoldsInvisibleMessage(int column, std::string_view text) {
+  return "column " + std::to_string(column) + ": the title \"" + std::string(text) +
+         "\" holds an invisible character";
+}
+
 std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,
                                      std::string_view title) {
   std::string message = "line " + std::to_string(line) + ": year " + std::to_string(year) +

@@ -35,6 +35,14 @@ std::string answerNotOneNumberMessage(std::string_view line);
 std::string answerNotTrueOrFalseMessage(std::string_view line);
 // "column J has no title".
 std::string noTitleMessage(int column);
+// "column J: the title "TEXT" holds a blank; quote it or join its words".
+std::string titleHoldsBlankMessage(int column, std::string_view text);
+// "line N, column J: the title has no closing quote".
+std::string titleWithoutClosingQuoteMessage(std::int64_t line, int column);
+// "line N, column J: a slash ends the titles; quote a title that holds one".
+std::string slashInTitlesMessage(std::int64_t line, int column);
+// "column J: the title "TEXT" holds an invisible character".
+std::string titleHoldsInvisibleMessage(int column, std::string_view text);
 // The messages below name a title without its trailing blanks.
 // "line N: year Y does not follow year P in column TITLE".
 std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,

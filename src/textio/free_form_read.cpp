@@ -420,9 +420,18 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
   return result;
 }
 
-LineReadResult FreeFormRead::textsOnOneLine(std::span<char> texts, std::size_t width) {
+LineReadResult FreeFormRead::textsOnOneLine(std::span<char> texts, std::size_t width,
+                                            const LineInspector& inspect) {
   LineReadResult result;
-  if (!beginLineWithValue()) {
+  if (inspect) source_.keepRawLines(true);
+  const bool lineFound = beginLineWithValue();
+  if (inspect) {
+    // Kept only for this line: the copy of its bytes must not outlive the call.
+    const std::string raw(source_.rawLine());
+    source_.keepRawLines(false);
+    if (lineFound) inspect(raw, source_.lineNumber());
+  }
+  if (!lineFound) {
     result.kind = LineReadResult::Kind::EndOfFile;
     return result;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,7 +86,11 @@ class FreeFormRead {
   // Reads the next line that holds a value into texts of `width` characters each (`texts`
   // holds them side by side), each of which must hold a character other than a blank, and
   // checks that the line holds exactly as many values. A quoted text may run over line ends.
-  LineReadResult textsOnOneLine(std::span<char> texts, std::size_t width);
+  // `inspect`, when given, sees that line first, as its bytes were (tabs kept), with its number;
+  // it may end the run.
+  using LineInspector = std::function<void(std::string_view rawLine, std::int64_t lineNumber)>;
+  LineReadResult textsOnOneLine(std::span<char> texts, std::size_t width,
+                                const LineInspector& inspect = {});
 
  private:
   enum class Scan { Value, Null, EndOfLine, EndOfFile };

@@ -116,9 +116,10 @@ LineReadResult IoSession::readDataRow(int unit, std::span<float> items, float fr
   return ringfold::readDataRow(records(unit), items, frequent);
 }
 
-LineReadResult IoSession::readTextLine(int unit, std::span<char> texts, std::size_t width) {
+LineReadResult IoSession::readTextLine(int unit, std::span<char> texts, std::size_t width,
+                                       const FreeFormRead::LineInspector& inspect) {
   FreeFormRead read(records(unit));
-  const LineReadResult result = read.textsOnOneLine(texts, width);
+  const LineReadResult result = read.textsOnOneLine(texts, width, inspect);
   if (result.kind == LineReadResult::Kind::EndOfFile) {
     fail(IoStatement::Read, unit, conditions::readPastEndOfFile());
   }

@@ -60,7 +60,9 @@ class IoSession {
   // The next line that holds a value, read into texts of `width` characters side by side; the
   // result tells the first problem of the line. Without branches: the end of the source ends
   // the run with the fatal I/O error report.
-  LineReadResult readTextLine(int unit, std::span<char> texts, std::size_t width);
+  // `inspect` as for FreeFormRead::textsOnOneLine.
+  LineReadResult readTextLine(int unit, std::span<char> texts, std::size_t width,
+                              const FreeFormRead::LineInspector& inspect = {});
 
   // The name is the text with leading and trailing blanks removed; an all-blank name ends the
   // run with the report of its own condition.

@@ -72,6 +72,13 @@ void RecordReader::appendExpandingTabs(const char* begin, const char* end) {
 }
 
 void RecordReader::append(Form form, const char* begin, const char* end) {
+  if (keepRaw_) {
+    // One append, so that the copy grows at most once for a line within one block.
+    const std::size_t kept = raw_.size();
+    raw_.append(begin, end);
+    raw_.erase(std::remove(raw_.begin() + static_cast<std::ptrdiff_t>(kept), raw_.end(), '\r'),
+               raw_.end());
+  }
   if (form == Form::NumbersOnly) {
     appendKeepingTabs(begin, end);
   } else {
@@ -81,6 +88,7 @@ void RecordReader::append(Form form, const char* begin, const char* end) {
 
 bool RecordReader::nextLine(Form form) {
   lineLength_ = 0;
+  if (keepRaw_) raw_.clear();
   for (;;) {
     // With nothing left of the block, the second block takes its place as it is.
     if (blockPos_ == blockEnd_ && holdsBytesReadBeyond()) takeBytesReadBeyond(0);
@@ -125,7 +133,7 @@ bool RecordReader::nextLine(Form form) {
         return true;
       }
     }
-    if (form == Form::NumbersOnly) {
+    if (form == Form::NumbersOnly && !keepRaw_) {
       if (feed != nullptr && lineLength_ == 0) {
         // The whole line lies in this block: hand it out in place, without its carriage return.
         const char* last = feed != begin && feed[-1] == '\r' ? feed - 1 : feed;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace ringfold {
@@ -42,6 +43,14 @@ class RecordReader {
   bool nextLine(Form form = Form::Expanded);
   // The current line; valid until the next call of nextLine.
   std::string_view line() const { return lineView_; }
+  // While on, each line is also kept as its bytes were, tabs kept (carriage returns still
+  // dropped): for the checks of a line whose tabs mean more than blanks, the title line.
+  void keepRawLines(bool on) {
+    keepRaw_ = on;
+    raw_.clear();
+  }
+  // The current line's bytes with its tabs, while keepRawLines is on.
+  std::string_view rawLine() const { return raw_; }
   // The number of the current line in its source, counted from 1 (blank lines included).
   std::int64_t lineNumber() const { return lineNumber_; }
 
@@ -109,6 +118,8 @@ class RecordReader {
   std::string_view lineView_;
   std::int64_t lineNumber_ = 0;
   bool loneReturnsEndLines_ = false;
+  bool keepRaw_ = false;
+  std::string raw_;
   // The last line ended at a carriage return that was the last byte of its block: a line feed
   // that starts the next block belongs to that line end.
   bool lineFeedMayFollow_ = false;
