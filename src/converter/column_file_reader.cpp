@@ -13,7 +13,6 @@
 #include "converter/row_statistics.h"
 #include "converter/threaded_row_reader.h"
 #include "converter/title_cells.h"
-#include "converter/title_cells.h"
 #include "decadal/series_writer.h"
 
 namespace ringfold {
