@@ -542,7 +542,7 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
   RawLines lines(records);
 
   // The first three lines decide whether the file opens with a site header or the line of
-  // scaled values; they are kept until then.
+  // scaled values (which follows the header when the file has one); they are kept until then.
   std::array<std::string, SiteHeaderRecords> first;
   int firstCount = 0;
   RawLines::Outcome outcome = RawLines::Outcome::Line;
@@ -583,7 +583,15 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
     if (!reading.takeLine(k + 1, first[static_cast<std::size_t>(k)])) return result;
   }
   if (firstCount == SiteHeaderRecords) {
-    for (outcome = lines.next(); outcome == RawLines::Outcome::Line; outcome = lines.next()) {
+    outcome = lines.next();
+    // A shifted conversion writes its line of scaled values after the site header.
+    if (outcome == RawLines::Outcome::Line && result.hasHeader && result.scaledAmount.empty() &&
+        lines.line().starts_with(ScaledValuesOpening)) {
+      result.scaledAmount =
+          std::string(withoutBlanks(lines.line().substr(ScaledValuesOpening.size())));
+      outcome = lines.next();
+    }
+    for (; outcome == RawLines::Outcome::Line; outcome = lines.next()) {
       if (!reading.takeLine(lines.lineNumber(), lines.line())) return result;
     }
   }
