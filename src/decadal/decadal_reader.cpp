@@ -13,7 +13,6 @@ namespace ringfold {
 namespace {
 
 constexpr std::string_view ScaledValuesOpening = " Scaled values +";
-constexpr std::int32_t HundredthsStopValue = 999;
 // A narrower year field is read only for a year that the 4-digit field cannot hold.
 constexpr std::int32_t HighestNarrowYear = LowestBasicYear - 1;
 // A record keeps no column beyond its layout's full width: the longest is the index record's.
@@ -300,7 +299,7 @@ class FileReading {
   Record pendingRecord_;
   // The precision of the last series ended by a stop value.
   bool precisionSeen_ = false;
-  ValuePrecision lastPrecision_ = ValuePrecision::Thousandths;
+  Precision lastPrecision_ = Precision::Thousandths;
 };
 
 bool FileReading::faultMessage(const RecordText& text, std::int64_t line, const Fault& fault) {
@@ -486,8 +485,8 @@ bool FileReading::store(const Record& record, std::int32_t year) {
 
 bool FileReading::endSeries(std::int32_t stop, std::int64_t line) {
   open_ = false;
-  const ValuePrecision precision =
-      stop == HundredthsStopValue ? ValuePrecision::Hundredths : ValuePrecision::Thousandths;
+  const Precision precision =
+      stop == HundredthsStopValue ? Precision::Hundredths : Precision::Thousandths;
   DecadalColumn& column = table_.column(current_);
   if (column.precisionKnown && column.precision != precision) {
     return refuse(lineText(line) + ": series " + std::string(column.title()) +
@@ -512,7 +511,7 @@ bool FileReading::finish() {
     // A last series without its stop value: accepted, in the precision of the others.
     DecadalColumn& column = table_.column(current_);
     if (!column.precisionKnown) {
-      column.precision = precisionSeen_ ? lastPrecision_ : ValuePrecision::Thousandths;
+      column.precision = precisionSeen_ ? lastPrecision_ : Precision::Thousandths;
       column.precisionKnown = true;
     }
     result_.unendedColumn = current_;
