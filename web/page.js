@@ -81,7 +81,8 @@
     // file's bytes in `output` (null unless converted). `precision` ('0.001' or '0.01') is given
     // to --precision when it is set, `depth: true` is --depth, and `header: {key: value}` is a
     // header file named header.txt (another name when the table takes that one) holding one
-    // `key: value` line for each field, in the order given.
+    // `key: value` line for each field, in the order given (a line break in a value is refused
+    // as a character that is not printable ASCII).
     convert(bytes, options, onProgress) {
       return ask('convert', asBytes(bytes), withDefaults(options), onProgress)
         .then(({ status, report, output }) => ({ status, report, output: output || null }));

@@ -87,10 +87,12 @@ function headerFileName(FS) {
   return name;
 }
 
-// The header file that --header reads: one `key: value` line for every field given, in the
-// order given.
+// The header file that --header reads: one `key: value` line (CR LF) for every field given, in
+// the order given. A line feed within a key or a value is written as a CR, which the reading
+// refuses as a character that is not printable ASCII: no field spills into a line of its own.
 function headerFileText(header) {
-  return Object.entries(header).map(([key, value]) => key + ': ' + value + '\n').join('');
+  const oneLine = (text) => text.replace(/\n/g, '\r');
+  return Object.entries(header).map(([key, value]) => oneLine(key) + ': ' + oneLine(value) + '\r\n').join('');
 }
 
 function convertArguments(options, headerFile) {

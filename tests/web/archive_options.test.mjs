@@ -147,6 +147,20 @@ const cases = [
     report: '--header: header.txt, line 2: country holds a character that is not printable ASCII' + usage,
   },
   {
+    label: 'a line feed in a header field: no line of its own',
+    table: twoYears,
+    options: { header: { 'site-id': 'AB', 'site-name': 'Sheep\nspecies: PILO' } },
+    status: 2,
+    report: '--header: header.txt, line 2: site-name holds a character that is not printable ASCII' + usage,
+  },
+  {
+    label: 'a line feed at the end of a header field',
+    table: twoYears,
+    options: { header: { 'site-id': 'AB\n' } },
+    status: 2,
+    report: '--header: header.txt, line 1: site-id holds a character that is not printable ASCII' + usage,
+  },
+  {
     label: 'header fields without the site id',
     table: twoYears,
     options: { header: { 'site-name': 'Sheep' } },

@@ -71,11 +71,12 @@ export function layOut(folder) {
 }
 
 // The header file of options.header beside the table, as the page writes it: one `key: value`
-// line for each field, in the order given.
+// line (CR LF) for each field, in the order given, a line feed within a key or value as a CR.
 export const headerFileName = 'header.txt';
 
 export function headerFileText(header) {
-  return Object.entries(header).map(([key, value]) => `${key}: ${value}\n`).join('');
+  const oneLine = (text) => text.replace(/\n/g, '\r');
+  return Object.entries(header).map(([key, value]) => `${oneLine(key)}: ${oneLine(value)}\r\n`).join('');
 }
 
 export function convertArguments(options, toStandardOutput) {
