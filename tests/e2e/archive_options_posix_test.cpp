@@ -449,6 +449,57 @@ TEST(RoundTrip, EmptyFieldsComeBackEmptyAndLeadingBlanksStay) {
   EXPECT_EQ(again.out, trip.decadal);
 }
 
+// A shifted table with a header: the header records, then the line of scaled values, then the
+// series. The smallest value -0.5 gives the amount 0.6: A's -0.5, 0.4 and 2 become 100, 1000
+// and 2600 thousandths, B's 0.75 and -0.25 become 1350 and 350. --to-table passes over the
+// header (its fields kept) and the line after it (its amount reported) and gives the shifted
+// values; converted again with the header read back they give the same records without the
+// line of scaled values.
+TEST(RoundTrip, AShiftedTableWithAHeaderComesBackShiftedWithItsHeader) {
+  const char* header =
+      "site-id: XY0001\nsite-name: Negative Site\ncountry: Norway\n"
+      "investigators: A. Reader\n";
+  const char* table =
+      "Year\tA\tB\n"
+      "1990\t-0.5\t-99.999\n"
+      "1991\t0.4\t0.75\n"
+      "1992\t2\t-0.25\n";
+  // Record 2: Norway in 10-15, blanks to column 67, 1990 in 68-71, 1992 in 73-76.
+  const std::string headerRecords =
+      "XY0001 1 Negative Site\r\n"
+      "XY0001 2 Norway" +
+      std::string(52, ' ') +
+      "1990 1992\r\n"
+      "XY0001 3 A. Reader\r\n";
+  const std::string series =
+      "A       1990   100  1000  2600 -9999\r\n"
+      "B       1991  1350   350 -9999\r\n";
+  ProgramRun written = runWith({{"t.txt", table}, {"h", header}},
+                               {"--header", "h", "--shift", "-o", "a.rwl", "t.txt"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  ASSERT_EQ(written.files["a.rwl"], headerRecords + " Scaled values +  0.600000\r\n" + series);
+
+  ProgramRun back = runWith({{"a.rwl", written.files["a.rwl"]}},
+                            {"--to-table", "--header-out", "back.hdr", "-o", "back.txt", "a.rwl"});
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.err,
+            "a.rwl: 2 series, 1990-1992, shifted by 0.600000 -> back.txt, header -> back.hdr\n");
+  EXPECT_EQ(back.files["back.txt"],
+            "Year\tA\tB\n"
+            "1990\t0.100\t-99.999\n"
+            "1991\t1.000\t1.350\n"
+            "1992\t2.600\t0.350\n");
+  EXPECT_EQ(back.files["back.hdr"],
+            "site-id: XY0001\nsite-name: Negative Site\nspecies-code:\ncountry: Norway\n"
+            "species:\nelevation:\nlat-long:\nyears: 1990 1992\ninvestigators: A. Reader\n"
+            "completed:\n");
+
+  ProgramRun again = runWith({{"t.txt", back.files["back.txt"]}, {"h", back.files["back.hdr"]}},
+                             {"--header", "h", "-o", "-", "t.txt"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, headerRecords + series);
+}
+
 TEST(RoundTrip, HundredthsComeBackWithTwoDecimalsAndConvertToTheSameRecords) {
   const char* table =
       "Year\tA\tB\n"
