@@ -19,6 +19,8 @@ namespace {
 constexpr std::string_view DepthSuffix = ".n";
 // The rows are gathered in a block and handed to the sink when the next row might not fit.
 constexpr std::size_t RowBlockSize = 1 << 16;
+// The most bytes that putting one cell may store past its text.
+constexpr std::size_t CellSlack = 16;
 
 // The characters that would end an unquoted title or make it more than one.
 constexpr std::string_view QuotedCharacters = " \t,/'\"*";
@@ -56,6 +58,53 @@ char* putDecimal(char* out, std::int32_t value, int places) {
   *out++ = static_cast<char>('0' + magnitude / 10);
   *out++ = static_cast<char>('0' + magnitude % 10);
   return out;
+}
+
+// The point and the digits of every fraction of thousandths (".000" to ".999") and of
+// hundredths (".00" to ".99", one byte to spare), so that a cell's fraction is one 4-byte copy.
+struct FractionTexts {
+  std::array<std::array<char, 4>, 1000> thousandths{};
+  std::array<std::array<char, 4>, 100> hundredths{};
+};
+
+constexpr FractionTexts makeFractionTexts() {
+  FractionTexts texts;
+  for (int k = 0; k < 1000; ++k) {
+    texts.thousandths[static_cast<std::size_t>(k)] = {'.', static_cast<char>('0' + k / 100),
+                                                      static_cast<char>('0' + k / 10 % 10),
+                                                      static_cast<char>('0' + k % 10)};
+  }
+  for (int k = 0; k < 100; ++k) {
+    texts.hundredths[static_cast<std::size_t>(k)] = {'.', static_cast<char>('0' + k / 10),
+                                                     static_cast<char>('0' + k % 10), '0'};
+  }
+  return texts;
+}
+
+constexpr FractionTexts Fractions = makeFractionTexts();
+
+// The same text as putDecimal, for a cell of the table: the whole millimetres of most values
+// are one digit, and the fraction comes from the table above. Writes up to 4 bytes past the
+// text's end.
+char* putCellDecimal(char* out, std::int32_t value, bool hundredths) {
+  *out = '-';
+  out += value < 0 ? 1 : 0;
+  const std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const std::uint32_t scale = hundredths ? 100u : 1000u;
+  const std::uint32_t whole = hundredths ? magnitude / 100u : magnitude / 1000u;
+  const std::uint32_t fraction = magnitude - whole * scale;
+  if (whole < 10) {
+    *out++ = static_cast<char>('0' + whole);
+  } else {
+    out = putUnsigned(out, whole);
+  }
+  if (hundredths) {
+    std::memcpy(out, Fractions.hundredths[fraction].data(), 4);
+    return out + 3;
+  }
+  std::memcpy(out, Fractions.thousandths[fraction].data(), 4);
+  return out + 4;
 }
 
 std::string decimalText(std::int32_t value, int places) {
@@ -184,60 +233,67 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
   sink.deliverRecord(titles, false);
   if (!table.hasYears()) return;
 
-  // The longest row: the year, then a tab and the longest cell for every column.
+  // The longest row: the year, then a tab and the longest cell for every column. A cell may be
+  // put with a store that reaches up to CellSlack bytes past its text.
   const std::size_t longestCell = std::max<std::size_t>(layout.padText.size(), 12);
   const std::size_t longestRow =
       12 + static_cast<std::size_t>(TableColumnLimit) * (longestCell + 1) + lineEnd.size();
-  const std::size_t blockSize = RowBlockSize + longestRow;
+  const std::size_t blockSize = RowBlockSize + longestRow + CellSlack;
   const std::unique_ptr<char[]> block(new char[blockSize]);
   char* out = block.get();
 
   // Where each column's cells stand for the rows, and how its values are written.
   struct ColumnPlan {
-    const std::int32_t* cells;
-    std::int32_t base;
-    std::int32_t first;  // years with values; none outside them
-    std::int32_t last;
-    int places;
+    const std::int32_t* cells;  // the cell of year `first`, and on
+    std::int32_t first;         // the years with values; none outside them
+    std::uint32_t count;
+    bool hundredths;
     bool depths;
   };
   std::array<ColumnPlan, TableSeriesLimit> plans{};
   for (int k = 0; k < table.columnCount(); ++k) {
     const DecadalColumn& column = table.column(k);
     plans[static_cast<std::size_t>(k)] = {
-        table.cells(k),
-        column.base,
-        column.hasValues ? column.firstYear : 1,
-        column.hasValues ? column.lastYear : 0,
-        !index && column.precision == Precision::Hundredths ? 2 : 3,
-        index && column.depthsNotAllOne};
+        table.cells(k) + (column.hasValues ? column.firstYear - column.base : 0),
+        column.hasValues ? column.firstYear : 0,
+        column.hasValues ? static_cast<std::uint32_t>(column.lastYear - column.firstYear) + 1u : 0u,
+        !index && column.precision == Precision::Hundredths, index && column.depthsNotAllOne};
   }
-  const char* pad = layout.padText.data();
+  const auto plansEnd = plans.begin() + table.columnCount();
+
+  // The pad in a buffer of CellSlack bytes, so that a short pad is one copy of fixed size.
   const std::size_t padSize = layout.padText.size();
+  std::array<char, CellSlack> shortPad{};
+  std::memcpy(shortPad.data(), layout.padText.data(), std::min(padSize, shortPad.size()));
+  const bool padIsShort = padSize <= shortPad.size();
   const auto putPad = [&](char* at) {
-    std::memcpy(at, pad, padSize);
+    if (padIsShort) {
+      std::memcpy(at, shortPad.data(), shortPad.size());
+    } else {
+      std::memcpy(at, layout.padText.data(), padSize);
+    }
     return at + padSize;
   };
 
   for (std::int32_t year = table.firstYear();; ++year) {
     out = putSigned(out, year);
-    for (int k = 0; k < table.columnCount(); ++k) {
-      const ColumnPlan& plan = plans[static_cast<std::size_t>(k)];
-      const std::int32_t cell = year >= plan.first && year <= plan.last
-                                    ? plan.cells[year - plan.base]
-                                    : DecadalTable::NoCell;
+    for (auto plan = plans.begin(); plan != plansEnd; ++plan) {
+      // The difference as unsigned is beyond the count for a year before the first as well.
+      const std::uint32_t offset =
+          static_cast<std::uint32_t>(year) - static_cast<std::uint32_t>(plan->first);
+      const std::int32_t cell = offset < plan->count ? plan->cells[offset] : DecadalTable::NoCell;
       *out++ = '\t';
       if (cell == DecadalTable::NoCell) {
         out = putPad(out);
-        if (plan.depths) {
+        if (plan->depths) {
           *out++ = '\t';
           out = putPad(out);
         }
       } else if (!index) {
-        out = putDecimal(out, cell, plan.places);
+        out = putCellDecimal(out, cell, plan->hundredths);
       } else {
-        out = putDecimal(out, DecadalTable::indexValue(cell), 3);
-        if (plan.depths) {
+        out = putCellDecimal(out, DecadalTable::indexValue(cell), false);
+        if (plan->depths) {
           *out++ = '\t';
           out = putSigned(out, DecadalTable::indexDepth(cell));
         }
