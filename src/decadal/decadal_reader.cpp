@@ -1,6 +1,7 @@
 #include "decadal/decadal_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -64,7 +65,7 @@ std::string_view withoutBlanks(std::string_view text) {
 }
 
 // An integer field: blanks, an optional sign, at least one digit, and nothing after the digits.
-bool readInteger(const char* field, int width, std::int32_t& value) {
+bool readSignedInteger(const char* field, int width, std::int32_t& value) {
   int k = 0;
   while (k < width && field[k] == ' ') ++k;
   bool negative = false;
@@ -78,6 +79,58 @@ bool readInteger(const char* field, int width, std::int32_t& value) {
   }
   value = negative ? -digits : digits;
   return true;
+}
+
+constexpr std::uint64_t EveryByte(std::uint8_t byte) {
+  return 0x0101010101010101ull * byte;
+}
+
+// The usual field, blanks and then digits up to its last column, read as one 8-byte word
+// without a branch per column: false for every other field (a sign, a blank after a digit, no
+// digit, any other byte), which readSignedInteger then reads or refuses. Reads the 8 bytes from
+// `field` on, whatever `width` (1 to 8).
+inline bool readBlanksAndDigits(const char* field, int width, std::int32_t& value) {
+  // The field's columns in the high bytes of the word, its first column lowest; the bytes below
+  // them are '0', which leaves the number as it is.
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, field, sizeof word);
+  } else {
+    for (int k = 0; k < 8; ++k) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(field[k])) << (8 * k);
+    }
+  }
+  const int below = 8 - width;
+  word = word << (8 * below) | (EveryByte('0') & ((std::uint64_t{1} << (8 * below)) - 1));
+  // The high bit of every blank byte.
+  const std::uint64_t x = word ^ EveryByte(' ');
+  const std::uint64_t blanks = ~(((x & EveryByte(0x7F)) + EveryByte(0x7F)) | x | EveryByte(0x7F));
+  // The last column holds no blank, and the blanks come first: as one bit run from the field's
+  // first byte on, their bytes filled make a number 2^n - 1.
+  if ((blanks >> 63) != 0) return false;
+  const std::uint64_t run = (blanks >> (8 * below) >> 7) * 0xFF;
+  if ((run & (run + 1)) != 0) return false;
+  // The blanks as '0', then every byte a digit: '0' to '9' have the high half 3, and adding 6
+  // keeps it so only up to '9'.
+  const std::uint64_t digits = word | blanks >> 3;
+  if ((digits & EveryByte(0xF0)) != EveryByte(0x30) ||
+      ((digits + EveryByte(0x06)) & EveryByte(0xF0)) != EveryByte(0x30)) {
+    return false;
+  }
+  // Eight digits to their number, first in pairs, then in fours, then the two fours.
+  std::uint64_t n = digits - EveryByte('0');
+  n = n * 10 + (n >> 8);
+  n = ((n & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((n >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+      32;
+  value = static_cast<std::int32_t>(n);
+  return true;
+}
+
+// An integer field: blanks, an optional sign, at least one digit, and nothing after the digits.
+// Reads the 8 bytes from `field` on, whatever `width` (1 to 8).
+inline bool readInteger(const char* field, int width, std::int32_t& value) {
+  return readBlanksAndDigits(field, width, value) || readSignedInteger(field, width, value);
 }
 
 // One reading of a record's head: the identifier (without its blanks) and the record year.
@@ -271,6 +324,9 @@ class FileReading {
   bool startSeries(const Reading& reading, std::int64_t line);
   bool store(const Record& record, std::int32_t year);
   bool storeValue(int column, std::int32_t year, std::int32_t cell, std::int64_t line);
+  // Stores `count` cells from the year `year` on, after the column's last value.
+  static void appendValues(DecadalColumn& column, std::int32_t* cells, std::int32_t year,
+                           const std::int32_t* values, int count);
   bool endSeries(std::int32_t stop, std::int64_t line);
   std::int64_t nextYear(const Record& record, const Reading& reading) const;
   // The reading of `record` that continues the series `series` (next record year `expected`),
@@ -425,30 +481,55 @@ bool FileReading::storeValue(int column, std::int32_t year, std::int32_t cell, s
     target.firstYear = year;
     target.lastYear = year;
     target.hasValues = true;
-  } else if (year < target.base) {
-    // A segment before the column's earlier ones: its cells move up to make room.
-    const auto shift = static_cast<std::size_t>(target.base - year);
-    std::memmove(cells + shift, cells, (TableRowLimit - shift) * sizeof(std::int32_t));
-    std::fill_n(cells, shift, DecadalTable::NoCell);
+    cells[0] = cell;
+    return true;
+  }
+  if (year < target.firstYear) {
+    // A segment before the column's earlier ones: its cells move up to make room, and the
+    // years between are empty.
+    const auto shift = static_cast<std::size_t>(target.firstYear - year);
+    const auto kept = static_cast<std::size_t>(target.lastYear - target.firstYear) + 1;
+    std::memmove(cells + shift, cells, kept * sizeof(std::int32_t));
+    std::fill_n(cells + 1, shift - 1, DecadalTable::NoCell);
     target.base = year;
+    target.firstYear = year;
+    cells[0] = cell;
+    return true;
+  }
+  if (year > target.lastYear) {
+    appendValues(target, cells, year, &cell, 1);
+    return true;
   }
   std::int32_t& place = cells[year - target.base];
   if (place != DecadalTable::NoCell) return refuse(secondTimeMessage(line, target.title()));
   place = cell;
-  target.firstYear = std::min(target.firstYear, year);
-  target.lastYear = std::max(target.lastYear, year);
   return true;
 }
 
+void FileReading::appendValues(DecadalColumn& column, std::int32_t* cells, std::int32_t year,
+                               const std::int32_t* values, int count) {
+  // The years between the last value and these are empty.
+  const std::int32_t next = column.lastYear + 1;
+  std::fill(cells + (next - column.base), cells + (year - column.base), DecadalTable::NoCell);
+  std::copy_n(values, count, cells + (year - column.base));
+  column.lastYear = year + count - 1;
+}
+
 bool FileReading::store(const Record& record, std::int32_t year) {
+  DecadalColumn& column = table_.column(current_);
   if (record.kind == OutputKind::Increment) {
     if (record.count > 0) {
       const std::int32_t last = year + record.count - 1;
       if (!table_.takeYears(year, last)) return refuse(rowLimitMessage());
-      for (int k = 0; k < record.count; ++k) {
-        if (!storeValue(current_, year + k, record.values[static_cast<std::size_t>(k)],
-                        record.line)) {
-          return false;
+      if (column.hasValues && year > column.lastYear) {
+        // The series goes on after the column's last value: nothing there to collide with.
+        appendValues(column, table_.cells(current_), year, record.values.data(), record.count);
+      } else {
+        for (int k = 0; k < record.count; ++k) {
+          if (!storeValue(current_, year + k, record.values[static_cast<std::size_t>(k)],
+                          record.line)) {
+            return false;
+          }
         }
       }
     }
@@ -458,9 +539,15 @@ bool FileReading::store(const Record& record, std::int32_t year) {
   const std::int32_t decadeStart = year - decadeOffset(year);
   int first = -1;
   int last = -1;
+  std::array<std::int32_t, ValuesPerRecord> cells{};
+  bool depthsNotAllOne = false;
   for (int k = 0; k < ValuesPerRecord; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    if (record.values[at] == FillerValue && record.depths[at] == 0) continue;
+    const bool filler = record.values[at] == FillerValue && record.depths[at] == 0;
+    cells[at] = filler ? DecadalTable::NoCell
+                       : DecadalTable::indexCell(record.values[at], record.depths[at]);
+    if (filler) continue;
+    depthsNotAllOne = depthsNotAllOne || record.depths[at] != 1;
     if (first < 0) first = k;
     last = k;
   }
@@ -468,14 +555,16 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     if (!table_.takeYears(decadeStart + first, decadeStart + last)) {
       return refuse(rowLimitMessage());
     }
-    DecadalColumn& column = table_.column(current_);
-    for (int k = first; k <= last; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      if (record.values[at] == FillerValue && record.depths[at] == 0) continue;
-      if (record.depths[at] != 1) column.depthsNotAllOne = true;
-      if (!storeValue(current_, decadeStart + k,
-                      DecadalTable::indexCell(record.values[at], record.depths[at]), record.line)) {
-        return false;
+    if (depthsNotAllOne) column.depthsNotAllOne = true;
+    const auto firstAt = static_cast<std::size_t>(first);
+    if (column.hasValues && decadeStart + first > column.lastYear) {
+      appendValues(column, table_.cells(current_), decadeStart + first, cells.data() + firstAt,
+                   last - first + 1);
+    } else {
+      for (int k = first; k <= last; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (cells[at] == DecadalTable::NoCell) continue;
+        if (!storeValue(current_, decadeStart + k, cells[at], record.line)) return false;
       }
     }
   }

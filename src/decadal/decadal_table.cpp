@@ -32,7 +32,6 @@ int DecadalTable::addColumn(std::string_view identifier, std::int32_t base, std:
   added.base = base;
   added.segments = 1;
   added.firstLine = line;
-  std::fill_n(cells(k), TableRowLimit, NoCell);
   return k;
 }
 

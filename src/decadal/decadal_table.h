@@ -38,7 +38,8 @@ struct DecadalColumn {
 // The series of one decadal file, in file order, in one block of cells allocated once: room for
 // TableSeriesLimit columns of TableRowLimit years each. A cell holds an increment value as read,
 // or an index value and its sample depth packed into one integer, or NoCell for a year without a
-// value.
+// value. Only the cells of a column's years firstYear to lastYear are kept (the others are never
+// written, and a column's pages beyond them are never touched).
 class DecadalTable {
  public:
   static constexpr std::int32_t NoCell = std::numeric_limits<std::int32_t>::min();
@@ -56,7 +57,8 @@ class DecadalTable {
   int columnCount() const { return columnCount_; }
   DecadalColumn& column(int k) { return columns_[static_cast<std::size_t>(k)]; }
   const DecadalColumn& column(int k) const { return columns_[static_cast<std::size_t>(k)]; }
-  // The column's TableRowLimit cells; cell i holds the year base + i.
+  // The column's TableRowLimit cells; cell i holds the year base + i, from firstYear to
+  // lastYear when the column has values.
   std::int32_t* cells(int k) {
     return cells_.get() + static_cast<std::ptrdiff_t>(k) * TableRowLimit;
   }
