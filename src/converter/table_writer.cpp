@@ -1,5 +1,6 @@
 #include "converter/table_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,8 @@ constexpr std::string_view DepthSuffix = ".n";
 constexpr std::size_t RowBlockSize = 1 << 16;
 // The most bytes that putting one cell may store past its text.
 constexpr std::size_t CellSlack = 16;
+// The rows whose cells are gathered at once: one cache line of cells of each column.
+constexpr int TileRows = 16;
 
 // The characters that would end an unquoted title or make it more than one.
 constexpr std::string_view QuotedCharacters = " \t,/'\"*";
@@ -245,8 +248,8 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
   // Where each column's cells stand for the rows, and how its values are written.
   struct ColumnPlan {
     const std::int32_t* cells;  // the cell of year `first`, and on
-    std::int32_t first;         // the years with values; none outside them
-    std::uint32_t count;
+    std::int64_t first;         // the years with values; none outside them
+    std::int64_t count;
     bool hundredths;
     bool depths;
   };
@@ -256,7 +259,7 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
     plans[static_cast<std::size_t>(k)] = {
         table.cells(k) + (column.hasValues ? column.firstYear - column.base : 0),
         column.hasValues ? column.firstYear : 0,
-        column.hasValues ? static_cast<std::uint32_t>(column.lastYear - column.firstYear) + 1u : 0u,
+        column.hasValues ? std::int64_t{column.lastYear} - column.firstYear + 1 : 0,
         !index && column.precision == Precision::Hundredths, index && column.depthsNotAllOne};
   }
   const auto plansEnd = plans.begin() + table.columnCount();
@@ -275,43 +278,60 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
     return at + padSize;
   };
 
-  for (std::int32_t year = table.firstYear();; ++year) {
-    out = putSigned(out, year);
-    for (auto plan = plans.begin(); plan != plansEnd; ++plan) {
-      // The difference as unsigned is beyond the count for a year before the first as well.
-      const std::uint32_t offset =
-          static_cast<std::uint32_t>(year) - static_cast<std::uint32_t>(plan->first);
-      const std::int32_t cell = offset < plan->count ? plan->cells[offset] : DecadalTable::NoCell;
-      *out++ = '\t';
-      if (cell == DecadalTable::NoCell) {
-        out = putPad(out);
-        if (plan->depths) {
-          *out++ = '\t';
+  // The rows go in groups of TileRows: the cells of a group are first copied column by column
+  // into a tile, a run of TileRows cells for each column, since the columns lie TableRowLimit
+  // cells apart and reading one cell of each for every row would reach a new page per cell.
+  const std::unique_ptr<std::int32_t[]> tile(
+      new std::int32_t[static_cast<std::size_t>(TableSeriesLimit) * TileRows]);
+  const std::int64_t lastYear = table.lastYear();
+  for (std::int64_t start = table.firstYear(); start <= lastYear; start += TileRows) {
+    std::int32_t* run = tile.get();
+    for (auto plan = plans.begin(); plan != plansEnd; ++plan, run += TileRows) {
+      const std::int64_t offset = start - plan->first;
+      if (offset >= 0 && offset + TileRows <= plan->count) {
+        std::copy_n(plan->cells + offset, TileRows, run);
+        continue;
+      }
+      for (int r = 0; r < TileRows; ++r) {
+        const std::int64_t at = offset + r;
+        run[r] = at >= 0 && at < plan->count ? plan->cells[at] : DecadalTable::NoCell;
+      }
+    }
+    const int rows = static_cast<int>(std::min<std::int64_t>(TileRows, lastYear - start + 1));
+    for (int r = 0; r < rows; ++r) {
+      out = putSigned(out, static_cast<std::int32_t>(start + r));
+      const std::int32_t* cell = tile.get() + r;
+      for (auto plan = plans.begin(); plan != plansEnd; ++plan, cell += TileRows) {
+        *out++ = '\t';
+        if (*cell == DecadalTable::NoCell) {
           out = putPad(out);
-        }
-      } else if (!index) {
-        out = putCellDecimal(out, cell, plan->hundredths);
-      } else {
-        out = putCellDecimal(out, DecadalTable::indexValue(cell), false);
-        if (plan->depths) {
-          *out++ = '\t';
-          out = putSigned(out, DecadalTable::indexDepth(cell));
+          if (plan->depths) {
+            *out++ = '\t';
+            out = putPad(out);
+          }
+        } else if (!index) {
+          out = putCellDecimal(out, *cell, plan->hundredths);
+        } else {
+          out = putCellDecimal(out, DecadalTable::indexValue(*cell), false);
+          if (plan->depths) {
+            *out++ = '\t';
+            out = putSigned(out, DecadalTable::indexDepth(*cell));
+          }
         }
       }
-    }
-    std::memcpy(out, lineEnd.data(), lineEnd.size());
-    out += lineEnd.size();
-    const bool lastRow = year == table.lastYear();
-    if (lastRow || static_cast<std::size_t>(out - block.get()) > RowBlockSize) {
-      const std::string_view bytes(block.get(), static_cast<std::size_t>(out - block.get()));
-      if (sink.takesRecordBytes()) {
-        sink.deliverRecordBytes(bytes);
-      } else {
-        sink.deliverRecord(bytes, false);
+      std::memcpy(out, lineEnd.data(), lineEnd.size());
+      out += lineEnd.size();
+      const bool lastRow = start + r == lastYear;
+      if (lastRow || static_cast<std::size_t>(out - block.get()) > RowBlockSize) {
+        const std::string_view bytes(block.get(), static_cast<std::size_t>(out - block.get()));
+        if (sink.takesRecordBytes()) {
+          sink.deliverRecordBytes(bytes);
+        } else {
+          sink.deliverRecord(bytes, false);
+        }
+        out = block.get();
       }
-      out = block.get();
     }
-    if (lastRow) break;
   }
 }
 
