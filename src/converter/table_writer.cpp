@@ -151,6 +151,29 @@ PadRange padRange(float pad, int places) {
   return range;
 }
 
+// False when no cell of the `count` from `cells` on holds a value in `values` (an increment
+// value, or the value of an index cell) or a depth in `depths`: one pass without a branch per
+// cell, before the cells are looked at one by one. An empty cell (NoCell) holds none, except
+// that its depth part, 0, may fall in `depths`.
+bool mayHoldPad(const std::int32_t* cells, std::int64_t count, bool index, const PadRange& values,
+                const PadRange& depths) {
+  if (values.low > values.high && depths.low > depths.high) return false;
+  std::int64_t hits = 0;
+  if (!index) {
+    for (std::int64_t k = 0; k < count; ++k) {
+      hits += static_cast<int>(cells[k] >= values.low) & static_cast<int>(cells[k] <= values.high);
+    }
+    return hits != 0;
+  }
+  for (std::int64_t k = 0; k < count; ++k) {
+    const std::int32_t value = DecadalTable::indexValue(cells[k]);
+    const std::int32_t depth = DecadalTable::indexDepth(cells[k]);
+    hits += (static_cast<int>(value >= values.low) & static_cast<int>(value <= values.high)) |
+            (static_cast<int>(depth >= depths.low) & static_cast<int>(depth <= depths.high));
+  }
+  return hits != 0;
+}
+
 std::string padMessage(const TableLayout& layout, std::string_view series, std::int32_t year) {
   return " *** the pad value " + layout.padText + " is a value of series " + std::string(series) +
          ", year " + std::to_string(year) + ": choose another with --pad ***";
@@ -200,6 +223,11 @@ std::string padConflict(const DecadalTable& table, const TableLayout& layout, in
     const std::int32_t* cells = table.cells(k);
     const PadRange& values =
         column.precision == Precision::Hundredths && !index ? hundredths : thousandths;
+    if (!mayHoldPad(cells + (column.firstYear - column.base),
+                    std::int64_t{column.lastYear} - column.firstYear + 1, index, values,
+                    column.depthsNotAllOne ? depths : PadRange{})) {
+      continue;
+    }
     for (std::int32_t year = column.firstYear; year <= column.lastYear; ++year) {
       const std::int32_t cell = cells[year - column.base];
       if (cell == DecadalTable::NoCell) continue;

@@ -85,6 +85,39 @@ constexpr std::uint64_t EveryByte(std::uint8_t byte) {
   return 0x0101010101010101ull * byte;
 }
 
+// The 8 bytes from `at` on as a word, the first lowest.
+inline std::uint64_t wordAt(const char* at) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, at, sizeof word);
+  } else {
+    for (int k = 0; k < 8; ++k) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[k])) << (8 * k);
+    }
+  }
+  return word;
+}
+
+// The high bit of every byte of `word` that is a blank, and no other bit.
+inline std::uint64_t blankBytes(std::uint64_t word) {
+  const std::uint64_t x = word ^ EveryByte(' ');
+  return ~(((x & EveryByte(0x7F)) + EveryByte(0x7F)) | x | EveryByte(0x7F));
+}
+
+// True when the blank bytes that `blanks` marks (as blankBytes does) come first: as one run
+// from the lowest byte on, their bytes filled make a number 2^n - 1.
+inline bool blanksFirst(std::uint64_t blanks) {
+  const std::uint64_t run = (blanks >> 7) * 0xFF;
+  return (run & (run + 1)) == 0;
+}
+
+// True when every byte of `word` is a digit: '0' to '9' have the high half 3, and adding 6
+// keeps it so only up to '9'.
+inline bool allDigits(std::uint64_t word) {
+  return (word & EveryByte(0xF0)) == EveryByte(0x30) &&
+         ((word + EveryByte(0x06)) & EveryByte(0xF0)) == EveryByte(0x30);
+}
+
 // The usual field, blanks and then digits up to its last column, read as one 8-byte word
 // without a branch per column: false for every other field (a sign, a blank after a digit, no
 // digit, any other byte), which readSignedInteger then reads or refuses. Reads the 8 bytes from
@@ -92,31 +125,15 @@ constexpr std::uint64_t EveryByte(std::uint8_t byte) {
 inline bool readBlanksAndDigits(const char* field, int width, std::int32_t& value) {
   // The field's columns in the high bytes of the word, its first column lowest; the bytes below
   // them are '0', which leaves the number as it is.
-  std::uint64_t word = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&word, field, sizeof word);
-  } else {
-    for (int k = 0; k < 8; ++k) {
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(field[k])) << (8 * k);
-    }
-  }
   const int below = 8 - width;
-  word = word << (8 * below) | (EveryByte('0') & ((std::uint64_t{1} << (8 * below)) - 1));
-  // The high bit of every blank byte.
-  const std::uint64_t x = word ^ EveryByte(' ');
-  const std::uint64_t blanks = ~(((x & EveryByte(0x7F)) + EveryByte(0x7F)) | x | EveryByte(0x7F));
-  // The last column holds no blank, and the blanks come first: as one bit run from the field's
-  // first byte on, their bytes filled make a number 2^n - 1.
-  if ((blanks >> 63) != 0) return false;
-  const std::uint64_t run = (blanks >> (8 * below) >> 7) * 0xFF;
-  if ((run & (run + 1)) != 0) return false;
-  // The blanks as '0', then every byte a digit: '0' to '9' have the high half 3, and adding 6
-  // keeps it so only up to '9'.
+  const std::uint64_t word =
+      wordAt(field) << (8 * below) | (EveryByte('0') & ((std::uint64_t{1} << (8 * below)) - 1));
+  const std::uint64_t blanks = blankBytes(word);
+  // The last column holds no blank, and the blanks come first.
+  if ((blanks >> 63) != 0 || !blanksFirst(blanks >> (8 * below))) return false;
+  // The blanks as '0', then every byte a digit.
   const std::uint64_t digits = word | blanks >> 3;
-  if ((digits & EveryByte(0xF0)) != EveryByte(0x30) ||
-      ((digits + EveryByte(0x06)) & EveryByte(0xF0)) != EveryByte(0x30)) {
-    return false;
-  }
+  if (!allDigits(digits)) return false;
   // Eight digits to their number, first in pairs, then in fours, then the two fours.
   std::uint64_t n = digits - EveryByte('0');
   n = n * 10 + (n >> 8);
@@ -124,6 +141,33 @@ inline bool readBlanksAndDigits(const char* field, int width, std::int32_t& valu
        ((n >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
       32;
   value = static_cast<std::int32_t>(n);
+  return true;
+}
+
+// The usual pair of an index record, a value of IndexValueWidth columns and a depth of
+// IndexDepthWidth, each blanks and then digits, read as one word the way readBlanksAndDigits
+// reads a field: false for every other pair, whose fields readInteger then reads or refuses.
+// Reads the 8 bytes from `field` on.
+inline bool readPlainIndexPair(const char* field, std::int32_t& value, std::int32_t& depth) {
+  static_assert(IndexValueWidth == 4 && IndexDepthWidth == 3);
+  // The value in bytes 0 to 3, then '0' and the depth in bytes 4 to 7.
+  const std::uint64_t read = wordAt(field);
+  const std::uint64_t word = (read & 0xFFFFFFFFull) | std::uint64_t{'0'} << 32 | (read >> 32) << 40;
+  const std::uint64_t blanks = blankBytes(word);
+  // Each field ends in a column that is no blank, and its blanks come first.
+  if ((blanks & 0x8000000080000000ull) != 0 || !blanksFirst(blanks & 0xFFFFFFFFull) ||
+      !blanksFirst(blanks >> 40)) {
+    return false;
+  }
+  const std::uint64_t digits = word | blanks >> 3;
+  if (!allDigits(digits)) return false;
+  // The digits in pairs, then each field's two pairs: the value in bits 16 to 31, the depth in
+  // bits 48 to 63.
+  std::uint64_t n = digits - EveryByte('0');
+  n = n * 10 + (n >> 8);
+  n = (n & 0x00FF00FF00FF00FFull) * (1 + (100ull << 16));
+  value = static_cast<std::int32_t>(n >> 16 & 0xFFFF);
+  depth = static_cast<std::int32_t>(n >> 48);
   return true;
 }
 
@@ -175,6 +219,22 @@ struct Fault {
   int last = 0;
 };
 
+// Copies `count` bytes, a record's few dozen, in moves of fixed size (the last ones overlapping
+// those before): a copy of any length costs a record more than its fields.
+void copyShort(char* to, const char* from, std::size_t count) {
+  if (count >= 16) {
+    for (std::size_t k = 0; k + 16 < count; k += 16) std::memcpy(to + k, from + k, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 4) {
+    const std::size_t half = count >= 8 ? 8 : 4;
+    std::memcpy(to, from, half);
+    std::memcpy(to + count - half, from + count - half, half);
+  } else {
+    // An empty line may have no address at all: nothing is copied then.
+    for (std::size_t k = 0; k < count; ++k) to[k] = from[k];
+  }
+}
+
 // A line, blank-filled beyond its end to the width of the longest record.
 struct RecordText {
   std::array<char, RecordTextWidth + 8> bytes{};
@@ -186,8 +246,7 @@ struct RecordText {
     line = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
     length = static_cast<int>(std::min<std::size_t>(line.size(), 1u << 30));
     bytes.fill(' ');
-    // An empty line may have no address at all: nothing to copy then.
-    if (!line.empty()) std::memcpy(bytes.data(), line.data(), std::min(line.size(), bytes.size()));
+    copyShort(bytes.data(), line.data(), std::min(line.size(), bytes.size()));
   }
   // The text of columns first to last, as far as the line reaches and at most QuotedColumns.
   std::string_view columns(int first, int last) const {
@@ -278,6 +337,10 @@ bool readIndexRecord(const RecordText& text, Record& record, Fault& fault) {
   for (int k = 0; k < ValuesPerRecord; ++k) {
     const int column = layout.fieldColumn(k + 1);
     const char* field = text.bytes.data() + column - 1;
+    if (readPlainIndexPair(field, record.values[static_cast<std::size_t>(k)],
+                           record.depths[static_cast<std::size_t>(k)])) {
+      continue;
+    }
     if (!readInteger(field, layout.valueWidth, record.values[static_cast<std::size_t>(k)])) {
       fault = {Fault::Kind::NotANumber, column, column + layout.valueWidth - 1};
       return false;
