@@ -151,27 +151,9 @@ PadRange padRange(float pad, int places) {
   return range;
 }
 
-// False when no cell of the `count` from `cells` on holds a value in `values` (an increment
-// value, or the value of an index cell) or a depth in `depths`: one pass without a branch per
-// cell, before the cells are looked at one by one. An empty cell (NoCell) holds none, except
-// that its depth part, 0, may fall in `depths`.
-bool mayHoldPad(const std::int32_t* cells, std::int64_t count, bool index, const PadRange& values,
-                const PadRange& depths) {
-  if (values.low > values.high && depths.low > depths.high) return false;
-  std::int64_t hits = 0;
-  if (!index) {
-    for (std::int64_t k = 0; k < count; ++k) {
-      hits += static_cast<int>(cells[k] >= values.low) & static_cast<int>(cells[k] <= values.high);
-    }
-    return hits != 0;
-  }
-  for (std::int64_t k = 0; k < count; ++k) {
-    const std::int32_t value = DecadalTable::indexValue(cells[k]);
-    const std::int32_t depth = DecadalTable::indexDepth(cells[k]);
-    hits += (static_cast<int>(value >= values.low) & static_cast<int>(value <= values.high)) |
-            (static_cast<int>(depth >= depths.low) & static_cast<int>(depth <= depths.high));
-  }
-  return hits != 0;
+// True when the range holds a number from `lowest` to `highest`.
+bool meets(const PadRange& range, std::int32_t lowest, std::int32_t highest) {
+  return range.low <= range.high && range.low <= highest && range.high >= lowest;
 }
 
 std::string padMessage(const TableLayout& layout, std::string_view series, std::int32_t year) {
@@ -223,9 +205,10 @@ std::string padConflict(const DecadalTable& table, const TableLayout& layout, in
     const std::int32_t* cells = table.cells(k);
     const PadRange& values =
         column.precision == Precision::Hundredths && !index ? hundredths : thousandths;
-    if (!mayHoldPad(cells + (column.firstYear - column.base),
-                    std::int64_t{column.lastYear} - column.firstYear + 1, index, values,
-                    column.depthsNotAllOne ? depths : PadRange{})) {
+    // The cells are looked at only when the column's values or depths reach the pad.
+    if (!meets(values, column.lowestValue, column.highestValue) &&
+        !(index && column.depthsNotAllOne &&
+          meets(depths, column.lowestDepth, column.highestDepth))) {
       continue;
     }
     for (std::int32_t year = column.firstYear; year <= column.lastYear; ++year) {

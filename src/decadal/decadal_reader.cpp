@@ -584,6 +584,15 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     if (record.count > 0) {
       const std::int32_t last = year + record.count - 1;
       if (!table_.takeYears(year, last)) return refuse(rowLimitMessage());
+      std::int32_t lowest = column.lowestValue;
+      std::int32_t highest = column.highestValue;
+      for (int k = 0; k < record.count; ++k) {
+        const std::int32_t value = record.values[static_cast<std::size_t>(k)];
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+      }
+      column.lowestValue = lowest;
+      column.highestValue = highest;
       if (column.hasValues && year > column.lastYear) {
         // The series goes on after the column's last value: nothing there to collide with.
         appendValues(column, table_.cells(current_), year, record.values.data(), record.count);
@@ -600,21 +609,35 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     return record.stop == 0 || endSeries(record.stop, record.line);
   }
   const std::int32_t decadeStart = year - decadeOffset(year);
-  int first = -1;
-  int last = -1;
+  // The cells of the ten pairs (NoCell for the filler without a depth), a bit for each pair with
+  // a value, and the range of the values and depths, without a branch per pair.
   std::array<std::int32_t, ValuesPerRecord> cells{};
+  unsigned present = 0;
   bool depthsNotAllOne = false;
+  std::int32_t lowestValue = column.lowestValue;
+  std::int32_t highestValue = column.highestValue;
+  std::int32_t lowestDepth = column.lowestDepth;
+  std::int32_t highestDepth = column.highestDepth;
   for (int k = 0; k < ValuesPerRecord; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    const bool filler = record.values[at] == FillerValue && record.depths[at] == 0;
-    cells[at] = filler ? DecadalTable::NoCell
-                       : DecadalTable::indexCell(record.values[at], record.depths[at]);
-    if (filler) continue;
-    depthsNotAllOne = depthsNotAllOne || record.depths[at] != 1;
-    if (first < 0) first = k;
-    last = k;
+    const std::int32_t value = record.values[at];
+    const std::int32_t depth = record.depths[at];
+    const bool filler = value == FillerValue && depth == 0;
+    cells[at] = filler ? DecadalTable::NoCell : DecadalTable::indexCell(value, depth);
+    present |= static_cast<unsigned>(!filler) << k;
+    depthsNotAllOne = depthsNotAllOne || (!filler && depth != 1);
+    lowestValue = filler ? lowestValue : std::min(lowestValue, value);
+    highestValue = filler ? highestValue : std::max(highestValue, value);
+    lowestDepth = filler ? lowestDepth : std::min(lowestDepth, depth);
+    highestDepth = filler ? highestDepth : std::max(highestDepth, depth);
   }
-  if (first >= 0) {
+  column.lowestValue = lowestValue;
+  column.highestValue = highestValue;
+  column.lowestDepth = lowestDepth;
+  column.highestDepth = highestDepth;
+  if (present != 0) {
+    const int first = std::countr_zero(present);
+    const int last = std::bit_width(present) - 1;
     if (!table_.takeYears(decadeStart + first, decadeStart + last)) {
       return refuse(rowLimitMessage());
     }
