@@ -151,6 +151,18 @@ PadRange padRange(float pad, int places) {
   return range;
 }
 
+// The smallest and the largest integer that a field of `width` columns holds.
+constexpr std::int32_t highestOfField(int width) {
+  std::int32_t highest = 0;
+  for (int k = 0; k < width; ++k) highest = highest * 10 + 9;
+  return highest;
+}
+constexpr std::int32_t lowestOfField(int width) {
+  return -highestOfField(width - 1);
+}
+static_assert(lowestOfField(IndexValueWidth) == -999 && highestOfField(IndexValueWidth) == 9999 &&
+              lowestOfField(IndexDepthWidth) == -99 && highestOfField(IndexDepthWidth) == 999);
+
 // True when the range holds a number from `lowest` to `highest`.
 bool meets(const PadRange& range, std::int32_t lowest, std::int32_t highest) {
   return range.low <= range.high && range.low <= highest && range.high >= lowest;
@@ -205,10 +217,11 @@ std::string padConflict(const DecadalTable& table, const TableLayout& layout, in
     const std::int32_t* cells = table.cells(k);
     const PadRange& values =
         column.precision == Precision::Hundredths && !index ? hundredths : thousandths;
-    // The cells are looked at only when the column's values or depths reach the pad.
-    if (!meets(values, column.lowestValue, column.highestValue) &&
-        !(index && column.depthsNotAllOne &&
-          meets(depths, column.lowestDepth, column.highestDepth))) {
+    // The cells are looked at only when the column's values or depths may reach the pad.
+    if (index ? !meets(values, lowestOfField(IndexValueWidth), highestOfField(IndexValueWidth)) &&
+                    !(column.depthsNotAllOne && meets(depths, lowestOfField(IndexDepthWidth),
+                                                      highestOfField(IndexDepthWidth)))
+              : !meets(values, column.lowestValue, column.highestValue)) {
       continue;
     }
     for (std::int32_t year = column.firstYear; year <= column.lastYear; ++year) {

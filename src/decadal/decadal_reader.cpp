@@ -609,15 +609,11 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     return record.stop == 0 || endSeries(record.stop, record.line);
   }
   const std::int32_t decadeStart = year - decadeOffset(year);
-  // The cells of the ten pairs (NoCell for the filler without a depth), a bit for each pair with
-  // a value, and the range of the values and depths, without a branch per pair.
+  // The cells of the ten pairs (NoCell for the filler without a depth) and a bit for each pair
+  // with a value, without a branch per pair.
   std::array<std::int32_t, ValuesPerRecord> cells{};
   unsigned present = 0;
   bool depthsNotAllOne = false;
-  std::int32_t lowestValue = column.lowestValue;
-  std::int32_t highestValue = column.highestValue;
-  std::int32_t lowestDepth = column.lowestDepth;
-  std::int32_t highestDepth = column.highestDepth;
   for (int k = 0; k < ValuesPerRecord; ++k) {
     const auto at = static_cast<std::size_t>(k);
     const std::int32_t value = record.values[at];
@@ -626,15 +622,7 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     cells[at] = filler ? DecadalTable::NoCell : DecadalTable::indexCell(value, depth);
     present |= static_cast<unsigned>(!filler) << k;
     depthsNotAllOne = depthsNotAllOne || (!filler && depth != 1);
-    lowestValue = filler ? lowestValue : std::min(lowestValue, value);
-    highestValue = filler ? highestValue : std::max(highestValue, value);
-    lowestDepth = filler ? lowestDepth : std::min(lowestDepth, depth);
-    highestDepth = filler ? highestDepth : std::max(highestDepth, depth);
   }
-  column.lowestValue = lowestValue;
-  column.highestValue = highestValue;
-  column.lowestDepth = lowestDepth;
-  column.highestDepth = highestDepth;
   if (present != 0) {
     const int first = std::countr_zero(present);
     const int last = std::bit_width(present) - 1;

@@ -27,12 +27,10 @@ struct DecadalColumn {
   Precision precision = Precision::Thousandths;  // of an increment series
   bool precisionKnown = false;                   // set by a stop value
   bool depthsNotAllOne = false;  // index records: a depth beside a value other than 1
-  // The smallest and largest of its values (increment values, or the index values) and of its
-  // depths (index records), kept as they are read; lowest > highest while there is none.
+  // The smallest and largest of its increment values, kept as they are read; lowest > highest
+  // while there is none. (Index values and depths are bounded by their fields alone.)
   std::int32_t lowestValue = std::numeric_limits<std::int32_t>::max();
   std::int32_t highestValue = std::numeric_limits<std::int32_t>::min();
-  std::int32_t lowestDepth = std::numeric_limits<std::int32_t>::max();
-  std::int32_t highestDepth = std::numeric_limits<std::int32_t>::min();
   int segments = 0;
   std::int64_t firstLine = 0;  // the line of its first record
 
