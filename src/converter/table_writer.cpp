@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view DepthSuffix = ".n";
 // The rows are gathered in a block and handed to the sink when the next row might not fit.
-constexpr std::size_t RowBlockSize = 1 << 16;
+constexpr std::size_t RowBlockSize = 1 << 18;
 // The most bytes that putting one cell may store past its text.
 constexpr std::size_t CellSlack = 16;
 // The rows whose cells are gathered at once: one cache line of cells of each column.

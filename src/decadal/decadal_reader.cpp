@@ -387,9 +387,10 @@ class FileReading {
   bool startSeries(const Reading& reading, std::int64_t line);
   bool store(const Record& record, std::int32_t year);
   bool storeValue(int column, std::int32_t year, std::int32_t cell, std::int64_t line);
-  // Stores `count` cells from the year `year` on, after the column's last value.
+  // Stores `count` cells from the year `year` on, after the column's last value; `values` has
+  // `readable` cells (count or more).
   static void appendValues(DecadalColumn& column, std::int32_t* cells, std::int32_t year,
-                           const std::int32_t* values, int count);
+                           const std::int32_t* values, int count, int readable);
   bool endSeries(std::int32_t stop, std::int64_t line);
   std::int64_t nextYear(const Record& record, const Reading& reading) const;
   // The reading of `record` that continues the series `series` (next record year `expected`),
@@ -560,7 +561,7 @@ bool FileReading::storeValue(int column, std::int32_t year, std::int32_t cell, s
     return true;
   }
   if (year > target.lastYear) {
-    appendValues(target, cells, year, &cell, 1);
+    appendValues(target, cells, year, &cell, 1, 1);
     return true;
   }
   std::int32_t& place = cells[year - target.base];
@@ -570,11 +571,18 @@ bool FileReading::storeValue(int column, std::int32_t year, std::int32_t cell, s
 }
 
 void FileReading::appendValues(DecadalColumn& column, std::int32_t* cells, std::int32_t year,
-                               const std::int32_t* values, int count) {
+                               const std::int32_t* values, int count, int readable) {
   // The years between the last value and these are empty.
   const std::int32_t next = column.lastYear + 1;
   std::fill(cells + (next - column.base), cells + (year - column.base), DecadalTable::NoCell);
-  std::copy_n(values, count, cells + (year - column.base));
+  std::int32_t* const to = cells + (year - column.base);
+  if (readable >= ValuesPerRecord && year - column.base + ValuesPerRecord <= TableRowLimit) {
+    // A copy of fixed size, the cells after the last one taken included: they lie beyond the
+    // column's last year, where no cell is kept.
+    std::copy_n(values, ValuesPerRecord, to);
+  } else {
+    std::copy_n(values, count, to);
+  }
   column.lastYear = year + count - 1;
 }
 
@@ -595,7 +603,8 @@ bool FileReading::store(const Record& record, std::int32_t year) {
       column.highestValue = highest;
       if (column.hasValues && year > column.lastYear) {
         // The series goes on after the column's last value: nothing there to collide with.
-        appendValues(column, table_.cells(current_), year, record.values.data(), record.count);
+        appendValues(column, table_.cells(current_), year, record.values.data(), record.count,
+                     ValuesPerRecord);
       } else {
         for (int k = 0; k < record.count; ++k) {
           if (!storeValue(current_, year + k, record.values[static_cast<std::size_t>(k)],
@@ -611,18 +620,22 @@ bool FileReading::store(const Record& record, std::int32_t year) {
   const std::int32_t decadeStart = year - decadeOffset(year);
   // The cells of the ten pairs (NoCell for the filler without a depth) and a bit for each pair
   // with a value, without a branch per pair.
-  std::array<std::int32_t, ValuesPerRecord> cells{};
+  // (Twice the pairs, so that ValuesPerRecord cells can be read from any pair on.)
+  std::array<std::int32_t, 2 * ValuesPerRecord> cells;
   unsigned present = 0;
-  bool depthsNotAllOne = false;
+  unsigned notOne = 0;
   for (int k = 0; k < ValuesPerRecord; ++k) {
     const auto at = static_cast<std::size_t>(k);
     const std::int32_t value = record.values[at];
     const std::int32_t depth = record.depths[at];
-    const bool filler = value == FillerValue && depth == 0;
-    cells[at] = filler ? DecadalTable::NoCell : DecadalTable::indexCell(value, depth);
-    present |= static_cast<unsigned>(!filler) << k;
-    depthsNotAllOne = depthsNotAllOne || (!filler && depth != 1);
+    const unsigned filled =
+        static_cast<unsigned>(value != FillerValue) | static_cast<unsigned>(depth != 0);
+    cells[at] = filled != 0 ? DecadalTable::indexCell(value, depth) : DecadalTable::NoCell;
+    present |= filled << k;
+    notOne |= filled & static_cast<unsigned>(depth != 1);
   }
+  std::fill(cells.begin() + ValuesPerRecord, cells.end(), DecadalTable::NoCell);
+  const bool depthsNotAllOne = notOne != 0;
   if (present != 0) {
     const int first = std::countr_zero(present);
     const int last = std::bit_width(present) - 1;
@@ -633,7 +646,7 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     const auto firstAt = static_cast<std::size_t>(first);
     if (column.hasValues && decadeStart + first > column.lastYear) {
       appendValues(column, table_.cells(current_), decadeStart + first, cells.data() + firstAt,
-                   last - first + 1);
+                   last - first + 1, ValuesPerRecord);
     } else {
       for (int k = first; k <= last; ++k) {
         const auto at = static_cast<std::size_t>(k);
