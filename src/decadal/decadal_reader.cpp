@@ -184,6 +184,10 @@ struct Reading {
   std::int32_t year = 0;
 
   std::string_view id() const { return {identifier.data(), static_cast<std::size_t>(length)}; }
+  // The same as id() == other.id(): both identifiers are blank-filled beyond their length.
+  bool sameIdentifier(const Reading& other) const {
+    return length == other.length && identifier == other.identifier;
+  }
 };
 
 // The head read with its identifier in `identifierWidth` columns and the year after it.
@@ -473,10 +477,10 @@ std::int64_t FileReading::nextYear(const Record& record, const Reading& reading)
 
 const Reading* FileReading::continuing(const Record& record, const Reading& series,
                                        std::int64_t expected) const {
-  if (record.primary.id() == series.id() && record.primary.year == expected) {
+  if (record.primary.sameIdentifier(series) && record.primary.year == expected) {
     return &record.primary;
   }
-  if (record.hasNarrow && record.narrow.id() == series.id() && record.narrow.year == expected) {
+  if (record.hasNarrow && record.narrow.sameIdentifier(series) && record.narrow.year == expected) {
     return &record.narrow;
   }
   return nullptr;
@@ -502,8 +506,8 @@ bool FileReading::takeRecord(const Record& record) {
     if (const Reading* reading = continuing(record, currentReading_, expected_)) {
       return store(record, reading->year);
     }
-    const Reading* sameSeries = record.primary.id() == currentReading_.id() ? &record.primary
-                                : record.hasNarrow && record.narrow.id() == currentReading_.id()
+    const Reading* sameSeries = record.primary.sameIdentifier(currentReading_) ? &record.primary
+                                : record.hasNarrow && record.narrow.sameIdentifier(currentReading_)
                                     ? &record.narrow
                                     : nullptr;
     if (sameSeries) {
