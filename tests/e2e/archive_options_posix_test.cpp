@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support/child_environment.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/program_run_posix.h"
 
 namespace ringfold::testsupport {

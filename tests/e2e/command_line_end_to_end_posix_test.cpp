@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "support/child_environment.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/memory_io.h"
 #include "support/program_run_posix.h"
 #include "textio/free_form_read.h"

@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "support/decadal_file_reader.h"
+#include "support/file_bytes.h"
 #include "support/in_process_run.h"
+#include "support/scratch_directory.h"
+#include "support/thousandths.h"
 
 namespace ringfold::testsupport {
 namespace {

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/generated_tables.h"
 #include "support/in_process_run.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold {
 namespace {
