@@ -253,9 +253,11 @@ void writeSeries(benchmark::State& state) {
   const std::vector<float> values = seriesValues();
   const ringfold::OutputKind kind =
       state.range(0) == 2 ? ringfold::OutputKind::Index : ringfold::OutputKind::Increment;
+  const std::string identifier =
+      ringfold::seriesIdentifier(ringfold::seriesFormat(1001, kind), "S0001   ");
   DiscardingSink sink;
   while (state.KeepRunning()) {
-    ringfold::trrw("S0001   ", 1001, SeriesLength, values, sink, kind);
+    ringfold::trrw(identifier, 1001, SeriesLength, values, {}, {}, sink, kind);
   }
   state.SetItemsProcessed(state.iterations() * SeriesLength);
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));

@@ -170,9 +170,9 @@ TEST(HotPathAllocations, WritingRecordsAllocatesNothing) {
          }
        }},
       {"an increment series",
-       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Increment); }},
+       [&] { trrw(title, 1003, SeriesLength, values, {}, {}, sink, OutputKind::Increment); }},
       {"an index series",
-       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Index); }},
+       [&] { trrw("S1001 ", 1003, SeriesLength, values, {}, {}, sink, OutputKind::Index); }},
   };
   for (const auto& [what, write] : cases) {
     write();  // warm-up
@@ -201,13 +201,14 @@ TEST(HotPathAllocations, FileChannelsAllocateNothingPerRowOrRecord) {
   const std::vector<float> values = seriesValues();
 
   ASSERT_EQ(io.readDataRow(12, row, -99.999f).kind, LineReadResult::Kind::Ok);
-  trrw("S1001   ", 1001, SeriesLength, values, io.output(13), OutputKind::Increment);
+  trrw("S1001   ", 1001, SeriesLength, values, {}, {}, io.output(13), OutputKind::Increment);
   int rowsRead = 1;
   const AllocationScope scope;
   while (io.readDataRow(12, row, -99.999f).kind == LineReadResult::Kind::Ok) ++rowsRead;
   for (const OutputKind kind :
        {OutputKind::Increment, OutputKind::Index, OutputKind::Increment, OutputKind::Index}) {
-    trrw("S1001   ", 1001, SeriesLength, values, io.output(13), kind);
+    trrw(kind == OutputKind::Index ? "S1001 " : "S1001   ", 1001, SeriesLength, values, {}, {},
+         io.output(13), kind);
   }
   const auto made = scope.made();
   EXPECT_EQ(rowsRead, rowCount);
