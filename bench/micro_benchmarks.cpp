@@ -261,7 +261,7 @@ void writeSeries(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * SeriesLength);
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
-  state.SetLabel(std::string(ringfold::writerCode(kind)));
+  state.SetLabel(kind == ringfold::OutputKind::Index ? "index records" : "increment records");
 }
 BENCHMARK(writeSeries)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

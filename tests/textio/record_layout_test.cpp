@@ -120,12 +120,12 @@ TEST(FreeFormLine, BlanksBetweenTextsAndNumbers) {
   EXPECT_EQ(freeFormLine(mixed), "   5 a -5  0.000000 b");
 }
 
-TEST(StopAndPauseTexts, FollowTheMessageRules) {
+// The line of a pause is checked where the session shows it (IoSession.StopPauseAndConsoleReads).
+TEST(StopTexts, FollowTheMessageRules) {
   EXPECT_EQ(stopText(" "), "");
   EXPECT_EQ(stopText(""), "");
   EXPECT_EQ(stopText("x"), "x\n");
   EXPECT_EQ(stopText("  "), "  \n");
-  EXPECT_EQ(pauseText(" Hit RETURN to EXIT"), "  Hit RETURN to EXIT\r\n");
 }
 
 }  // namespace
