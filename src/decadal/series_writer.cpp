@@ -54,7 +54,7 @@ void writeIncrementSeries(const std::array<char, 8>& identifier, RecordVariant v
     int written = count;
     const bool ended = count < fieldCount;
     if (ended) fields[static_cast<std::size_t>(written++)] = scale.stopValue;
-    writeIncrementRecordAs(
+    writeIncrementRecord(
         file, identifier, variant, year,
         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
     if (ended) return;
@@ -86,7 +86,7 @@ void writeIndexSeries(const std::array<char, 8>& identifier, RecordVariant varia
       pairs[static_cast<std::size_t>(k - 1)] = {scaledInteger(values[at]),
                                                 at < depths.size() ? depths[at] : 1};
     }
-    writeIndexRecordAs(file, identifier, variant, year, pairs);
+    writeIndexRecord(file, identifier, variant, year, pairs);
     if (ended) return;
     year = addYears(year, 11 - startPair);
     startPair = 1;

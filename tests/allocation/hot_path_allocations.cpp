@@ -159,14 +159,18 @@ TEST(HotPathAllocations, WritingRecordsAllocatesNothing) {
       {"increment records",
        [&] {
          for (std::int32_t year : {1001, 1010, -1000, -1005, -10000}) {
-           writeIncrementRecord(sink, title, year, fields);
-           writeIncrementRecord(sink, "  ab", year, std::span(fields).first(3));
+           writeIncrementRecord(sink, incrementIdentifier(title), incrementVariant(year), year,
+                                fields);
+           writeIncrementRecord(sink, incrementIdentifier("  ab"), incrementVariant(year), year,
+                                std::span(fields).first(3));
          }
        }},
       {"index records",
        [&] {
          for (std::int32_t year : {1001, 1010, -1000, -1005, -10000}) {
-           writeIndexRecord(sink, title, year, pairs);
+           const RecordVariant variant = indexVariant(year);
+           writeIndexRecord(sink, indexIdentifier(title, variant.identifierWidth), variant, year,
+                            pairs);
          }
        }},
       {"an increment series",
