@@ -1,5 +1,6 @@
 // The checks of the table before any series is written, each on tables read by the column file
-// reader: the years of every column that gives a series step by one, no two series share an
+// reader: the years of every column that gives a series step by one (a refusal names the line,
+// counted with the title line as line 1, its year and the year before), no two series share an
 // identifier as their records write it, and every field of every record holds its digits. A
 // table that passes leaves the console empty; one that fails ends the run with status 1 and the
 // refusal of the first column that fails, in column order and within a column in year order.
@@ -99,13 +100,13 @@ TEST(SeriesChecks, YearsStepByOneInEveryColumnThatGivesASeries) {
        ""},
       {"a gap inside the pad rows of a column's range",
        "Year\tA\n1901\t1.0\n1902\t-99.999\n1905\t-99.999\n1906\t1.0\n",
-       "years of column A do not step by one"},
+       "line 4: year 1905 does not follow year 1902 in column A"},
       {"a year repeated inside the second column only",
        "Year\tA\tB\n1901\t1.0\t-99.999\n1902\t1.0\t2.0\n1902\t-99.999\t2.0\n",
-       "years of column B do not step by one"},
+       "line 4: year 1902 does not follow year 1902 in column B"},
       {"years backward in both columns: the first column is refused",
        "Year\tFIRST\tSECOND\n1902\t1.0\t2.0\n1901\t1.0\t2.0\n",
-       "years of column FIRST do not step by one"},
+       "line 3: year 1901 does not follow year 1902 in column FIRST"},
       {"a column of pad cells only gives no series",
        "Year\tA\tB\n1901\t1.0\t-99.999\n1902\t1.0\t-99.999\n1901\t-99.999\t-99.999\n", ""},
   };
