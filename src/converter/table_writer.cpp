@@ -22,6 +22,9 @@ constexpr std::string_view DepthSuffix = ".n";
 constexpr std::size_t RowBlockSize = 1 << 18;
 // The most bytes that putting one cell may store past its text.
 constexpr std::size_t CellSlack = 16;
+// The values whose text is made once for all cells: those of one digit before the point.
+constexpr std::int32_t CommonThousandths = 10000;
+constexpr std::int32_t CommonHundredths = 1000;
 // The rows whose cells are gathered at once: one cache line of cells of each column.
 constexpr int TileRows = 16;
 
@@ -302,6 +305,26 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
     return at + padSize;
   };
 
+  // The texts of the usual values, 0 to 9.999 mm in thousandths ("d.ddd") and 0 to 9.99 in
+  // hundredths ("d.dd"), made once, 8 bytes each, so that such a cell is one copy of fixed size.
+  const std::unique_ptr<std::array<char, 8>[]> commonTexts(
+      new std::array<char, 8>[CommonThousandths + CommonHundredths]);
+  for (std::int32_t value = 0; value < CommonThousandths + CommonHundredths; ++value) {
+    const bool hundredths = value >= CommonThousandths;
+    std::array<char, CellSlack> text{};
+    putCellDecimal(text.data(), hundredths ? value - CommonThousandths : value, hundredths);
+    std::memcpy(commonTexts[static_cast<std::size_t>(value)].data(), text.data(), 8);
+  }
+  const auto putValue = [&](char* at, std::int32_t value, bool hundredths) {
+    const std::int32_t common = hundredths ? CommonHundredths : CommonThousandths;
+    if (static_cast<std::uint32_t>(value) >= static_cast<std::uint32_t>(common)) {
+      return putCellDecimal(at, value, hundredths);
+    }
+    const std::int32_t entry = hundredths ? CommonThousandths + value : value;
+    std::memcpy(at, commonTexts[static_cast<std::size_t>(entry)].data(), 8);
+    return at + (hundredths ? 4 : 5);
+  };
+
   // The rows go in groups of TileRows: the cells of a group are first copied column by column
   // into a tile, a run of TileRows cells for each column, since the columns lie TableRowLimit
   // cells apart and reading one cell of each for every row would reach a new page per cell.
@@ -334,9 +357,9 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
             out = putPad(out);
           }
         } else if (!index) {
-          out = putCellDecimal(out, *cell, plan->hundredths);
+          out = putValue(out, *cell, plan->hundredths);
         } else {
-          out = putCellDecimal(out, DecadalTable::indexValue(*cell), false);
+          out = putValue(out, DecadalTable::indexValue(*cell), false);
           if (plan->depths) {
             *out++ = '\t';
             out = putSigned(out, DecadalTable::indexDepth(*cell));

@@ -305,26 +305,32 @@ bool readIncrementRecord(const RecordText& text, Record& record, Fault& fault) {
   if (!readHeads(text, layout, record, fault)) return false;
   const int fields =
       std::max(1, (text.length - layout.headWidth + layout.fieldWidth() - 1) / layout.fieldWidth());
-  record.stop = 0;
-  record.count = fields;
-  for (int k = 0; k < fields; ++k) {
-    const int column = layout.fieldColumn(k + 1);
-    if (record.stop != 0) {
+  // The stop value and the count are kept aside until the record is read: the compiler cannot
+  // keep them in registers beside the stores of the values into the same record.
+  std::int32_t stop = 0;
+  int count = fields;
+  const char* field = text.bytes.data() + layout.headWidth;
+  for (int k = 0; k < fields; ++k, field += layout.valueWidth) {
+    if (stop != 0) {
+      const int column = layout.fieldColumn(k + 1);
       fault = {Fault::Kind::AfterStop, column, column + layout.valueWidth - 1};
       return false;
     }
     std::int32_t value = 0;
-    if (!readInteger(text.bytes.data() + column - 1, layout.valueWidth, value)) {
+    if (!readInteger(field, layout.valueWidth, value)) {
+      const int column = layout.fieldColumn(k + 1);
       fault = {Fault::Kind::NotANumber, column, column + layout.valueWidth - 1};
       return false;
     }
     if (value == StopValue || value == HundredthsStopValue) {
-      record.stop = value;
-      record.count = k;
+      stop = value;
+      count = k;
     } else {
       record.values[static_cast<std::size_t>(k)] = value;
     }
   }
+  record.stop = stop;
+  record.count = count;
   return true;
 }
 
