@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "decadal/decadal_records.h"
@@ -214,6 +215,9 @@ struct Record {
   std::int32_t stop = 0;  // increment: the stop value that ends the record, 0 when none
   std::array<std::int32_t, ValuesPerRecord> values{};
   std::array<std::int32_t, ValuesPerRecord> depths{};
+  // Increment records: the smallest and largest of the values (lowest > highest for none).
+  std::int32_t lowest = 0;
+  std::int32_t highest = 0;
 };
 
 // What is wrong with a line that does not read as a record.
@@ -309,6 +313,8 @@ bool readIncrementRecord(const RecordText& text, Record& record, Fault& fault) {
   // keep them in registers beside the stores of the values into the same record.
   std::int32_t stop = 0;
   int count = fields;
+  std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+  std::int32_t highest = std::numeric_limits<std::int32_t>::min();
   const char* field = text.bytes.data() + layout.headWidth;
   for (int k = 0; k < fields; ++k, field += layout.valueWidth) {
     if (stop != 0) {
@@ -327,10 +333,14 @@ bool readIncrementRecord(const RecordText& text, Record& record, Fault& fault) {
       count = k;
     } else {
       record.values[static_cast<std::size_t>(k)] = value;
+      lowest = std::min(lowest, value);
+      highest = std::max(highest, value);
     }
   }
   record.stop = stop;
   record.count = count;
+  record.lowest = lowest;
+  record.highest = highest;
   return true;
 }
 
@@ -602,15 +612,8 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     if (record.count > 0) {
       const std::int32_t last = year + record.count - 1;
       if (!table_.takeYears(year, last)) return refuse(rowLimitMessage());
-      std::int32_t lowest = column.lowestValue;
-      std::int32_t highest = column.highestValue;
-      for (int k = 0; k < record.count; ++k) {
-        const std::int32_t value = record.values[static_cast<std::size_t>(k)];
-        lowest = std::min(lowest, value);
-        highest = std::max(highest, value);
-      }
-      column.lowestValue = lowest;
-      column.highestValue = highest;
+      column.lowestValue = std::min(column.lowestValue, record.lowest);
+      column.highestValue = std::max(column.highestValue, record.highest);
       if (column.hasValues && year > column.lastYear) {
         // The series goes on after the column's last value: nothing there to collide with.
         appendValues(column, table_.cells(current_), year, record.values.data(), record.count,
