@@ -291,38 +291,44 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
   }
   const auto plansEnd = plans.begin() + table.columnCount();
 
-  // The pad in a buffer of CellSlack bytes, so that a short pad is one copy of fixed size.
+  // Every cell is put with the tab before it. The pad in a buffer of CellSlack bytes after its
+  // tab, so that a short pad is one copy of fixed size.
   const std::size_t padSize = layout.padText.size();
   std::array<char, CellSlack> shortPad{};
-  std::memcpy(shortPad.data(), layout.padText.data(), std::min(padSize, shortPad.size()));
-  const bool padIsShort = padSize <= shortPad.size();
+  shortPad[0] = '\t';
+  const bool padIsShort = padSize + 1 <= shortPad.size();
+  if (padIsShort) std::memcpy(shortPad.data() + 1, layout.padText.data(), padSize);
   const auto putPad = [&](char* at) {
     if (padIsShort) {
       std::memcpy(at, shortPad.data(), shortPad.size());
     } else {
-      std::memcpy(at, layout.padText.data(), padSize);
+      *at = '\t';
+      std::memcpy(at + 1, layout.padText.data(), padSize);
     }
-    return at + padSize;
+    return at + 1 + padSize;
   };
 
   // The texts of the usual values, 0 to 9.999 mm in thousandths ("d.ddd") and 0 to 9.99 in
-  // hundredths ("d.dd"), made once, 8 bytes each, so that such a cell is one copy of fixed size.
+  // hundredths ("d.dd"), after their tab, made once, 8 bytes each, so that such a cell is one
+  // copy of fixed size.
   const std::unique_ptr<std::array<char, 8>[]> commonTexts(
       new std::array<char, 8>[CommonThousandths + CommonHundredths]);
   for (std::int32_t value = 0; value < CommonThousandths + CommonHundredths; ++value) {
     const bool hundredths = value >= CommonThousandths;
     std::array<char, CellSlack> text{};
-    putCellDecimal(text.data(), hundredths ? value - CommonThousandths : value, hundredths);
+    text[0] = '\t';
+    putCellDecimal(text.data() + 1, hundredths ? value - CommonThousandths : value, hundredths);
     std::memcpy(commonTexts[static_cast<std::size_t>(value)].data(), text.data(), 8);
   }
   const auto putValue = [&](char* at, std::int32_t value, bool hundredths) {
     const std::int32_t common = hundredths ? CommonHundredths : CommonThousandths;
     if (static_cast<std::uint32_t>(value) >= static_cast<std::uint32_t>(common)) {
-      return putCellDecimal(at, value, hundredths);
+      *at = '\t';
+      return putCellDecimal(at + 1, value, hundredths);
     }
     const std::int32_t entry = hundredths ? CommonThousandths + value : value;
     std::memcpy(at, commonTexts[static_cast<std::size_t>(entry)].data(), 8);
-    return at + (hundredths ? 4 : 5);
+    return at + (hundredths ? 5 : 6);
   };
 
   // The rows go in groups of TileRows: the cells of a group are first copied column by column
@@ -349,13 +355,9 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
       out = putSigned(out, static_cast<std::int32_t>(start + r));
       const std::int32_t* cell = tile.get() + r;
       for (auto plan = plans.begin(); plan != plansEnd; ++plan, cell += TileRows) {
-        *out++ = '\t';
         if (*cell == DecadalTable::NoCell) {
           out = putPad(out);
-          if (plan->depths) {
-            *out++ = '\t';
-            out = putPad(out);
-          }
+          if (plan->depths) out = putPad(out);
         } else if (!index) {
           out = putValue(out, *cell, plan->hundredths);
         } else {

@@ -119,6 +119,16 @@ inline bool allDigits(std::uint64_t word) {
          ((word + EveryByte(0x06)) & EveryByte(0xF0)) == EveryByte(0x30);
 }
 
+// The number of eight digits, the first lowest: first in pairs, then in fours, then the two fours.
+inline std::int32_t eightDigits(std::uint64_t digits) {
+  std::uint64_t n = digits - EveryByte('0');
+  n = n * 10 + (n >> 8);
+  n = ((n & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+       ((n >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+      32;
+  return static_cast<std::int32_t>(n);
+}
+
 // The usual field, blanks and then digits up to its last column, read as one 8-byte word
 // without a branch per column: false for every other field (a sign, a blank after a digit, no
 // digit, any other byte), which readSignedInteger then reads or refuses. Reads the 8 bytes from
@@ -135,13 +145,7 @@ inline bool readBlanksAndDigits(const char* field, int width, std::int32_t& valu
   // The blanks as '0', then every byte a digit.
   const std::uint64_t digits = word | blanks >> 3;
   if (!allDigits(digits)) return false;
-  // Eight digits to their number, first in pairs, then in fours, then the two fours.
-  std::uint64_t n = digits - EveryByte('0');
-  n = n * 10 + (n >> 8);
-  n = ((n & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
-       ((n >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
-      32;
-  value = static_cast<std::int32_t>(n);
+  value = eightDigits(digits);
   return true;
 }
 
@@ -299,6 +303,44 @@ bool readHeads(const RecordText& text, const RecordKindLayout& layout, Record& r
   return true;
 }
 
+// The value fields of the usual increment record, whose ValuesPerRecord fields from `values`
+// on hold blanks and digits alone (no sign, so no stop value -9999), each blanks and then
+// digits: read with the blanks told from the digits by one bit (0x10, clear in a blank, set in
+// every digit), no other byte being there. False for every other record (999, the stop value
+// of hundredths, among them), which the general reading then reads or refuses. Reads up to
+// IncrementValueWidth * ValuesPerRecord + 2 bytes from `values` on.
+bool readPlainIncrementFields(const char* values, int fields, Record& record) {
+  static_assert(IncrementValueWidth == 6 && ValuesPerRecord == 10);
+  constexpr int Width = IncrementValueWidth * ValuesPerRecord;
+  for (int at = 0; at + 8 <= Width; at += 8) {
+    const std::uint64_t word = wordAt(values + at);
+    if (!allDigits(word | blankBytes(word) >> 3)) return false;
+  }
+  const std::uint64_t tail = wordAt(values + Width - 8);
+  if (!allDigits(tail | blankBytes(tail) >> 3)) return false;
+  std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+  std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+  for (int k = 0; k < fields; ++k) {
+    // The field in bytes 2 to 7, '0' in bytes 0 and 1.
+    const std::uint64_t word = wordAt(values + k * IncrementValueWidth) << 16 | 0x3030u;
+    const std::uint64_t blanks = ~word & EveryByte(0x10);
+    // Its last column no blank, its blanks first.
+    if ((blanks >> 60) != 0) return false;
+    const std::uint64_t run = (blanks >> 20) * 0xFF;
+    if ((run & (run + 1)) != 0) return false;
+    const std::int32_t value = eightDigits(word | EveryByte(0x10));
+    if (value == HundredthsStopValue) return false;
+    record.values[static_cast<std::size_t>(k)] = value;
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
+  }
+  record.stop = 0;
+  record.count = fields;
+  record.lowest = lowest;
+  record.highest = highest;
+  return true;
+}
+
 bool readIncrementRecord(const RecordText& text, Record& record, Fault& fault) {
   const RecordKindLayout& layout = IncrementLayout;
   record.kind = OutputKind::Increment;
@@ -309,6 +351,7 @@ bool readIncrementRecord(const RecordText& text, Record& record, Fault& fault) {
   if (!readHeads(text, layout, record, fault)) return false;
   const int fields =
       std::max(1, (text.length - layout.headWidth + layout.fieldWidth() - 1) / layout.fieldWidth());
+  if (readPlainIncrementFields(text.bytes.data() + layout.headWidth, fields, record)) return true;
   // The stop value and the count are kept aside until the record is read: the compiler cannot
   // keep them in registers beside the stores of the values into the same record.
   std::int32_t stop = 0;
