@@ -99,6 +99,15 @@ inline std::uint64_t wordAt(const char* at) {
   return word;
 }
 
+// Stores `word` as the 8 bytes from `at` on, its lowest first.
+inline void putWord(char* at, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(at, &word, sizeof word);
+  } else {
+    for (int k = 0; k < 8; ++k) at[k] = static_cast<char>(word >> (8 * k));
+  }
+}
+
 // The high bit of every byte of `word` that is a blank, and no other bit.
 inline std::uint64_t blankBytes(std::uint64_t word) {
   const std::uint64_t x = word ^ EveryByte(' ');
@@ -191,7 +200,12 @@ struct Reading {
   std::string_view id() const { return {identifier.data(), static_cast<std::size_t>(length)}; }
   // The same as id() == other.id(): both identifiers are blank-filled beyond their length.
   bool sameIdentifier(const Reading& other) const {
-    return length == other.length && identifier == other.identifier;
+    static_assert(sizeof identifier == sizeof(std::uint64_t));
+    std::uint64_t mine = 0;
+    std::uint64_t theirs = 0;
+    std::memcpy(&mine, identifier.data(), sizeof mine);
+    std::memcpy(&theirs, other.identifier.data(), sizeof theirs);
+    return length == other.length && mine == theirs;
   }
 };
 
@@ -201,10 +215,24 @@ bool readHead(const char* text, const RecordKindLayout& layout, int identifierWi
   if (!readInteger(text + identifierWidth, layout.headWidth - identifierWidth, reading.year)) {
     return false;
   }
-  const std::string_view id = withoutBlanks({text, static_cast<std::size_t>(identifierWidth)});
-  reading.identifier.fill(' ');
-  std::copy(id.begin(), id.end(), reading.identifier.begin());
-  reading.length = static_cast<int>(id.size());
+  // The identifier's columns as one word, blanks beyond them, and its first and last byte that
+  // is no blank: the identifier without its blanks, moved to the start and blank-filled.
+  static_assert(sizeof reading.identifier == sizeof(std::uint64_t));
+  const std::uint64_t columns =
+      identifierWidth >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * identifierWidth)) - 1;
+  const std::uint64_t word = (wordAt(text) & columns) | (EveryByte(' ') & ~columns);
+  const std::uint64_t filled = ~blankBytes(word) & EveryByte(0x80);
+  if (filled == 0) {
+    reading.identifier.fill(' ');
+    reading.length = 0;
+    return true;
+  }
+  const int first = std::countr_zero(filled) / 8;
+  const int last = 7 - std::countl_zero(filled) / 8;
+  const std::uint64_t moved =
+      first == 0 ? word : word >> (8 * first) | EveryByte(' ') << (8 * (8 - first));
+  putWord(reading.identifier.data(), moved);
+  reading.length = last - first + 1;
   return true;
 }
 
@@ -222,6 +250,18 @@ struct Record {
   // Increment records: the smallest and largest of the values (lowest > highest for none).
   std::int32_t lowest = 0;
   std::int32_t highest = 0;
+  // Index records: the cell of each pair (NoCell for the filler without a depth), then as many
+  // NoCell again, so that ValuesPerRecord cells can be read from any pair on; a bit for each
+  // pair with a value; whether a depth beside a value is not 1.
+  std::array<std::int32_t, 2 * ValuesPerRecord> cells = emptyCells();
+  unsigned present = 0;
+  bool depthsNotAllOne = false;
+
+  static constexpr std::array<std::int32_t, 2 * ValuesPerRecord> emptyCells() {
+    std::array<std::int32_t, 2 * ValuesPerRecord> cells{};
+    cells.fill(DecadalTable::NoCell);
+    return cells;
+  }
 };
 
 // What is wrong with a line that does not read as a record.
@@ -397,24 +437,37 @@ bool readIndexRecord(const RecordText& text, Record& record, Fault& fault) {
   if (!readHeads(text, layout, record, fault)) return false;
   record.stop = 0;
   record.count = ValuesPerRecord;
+  // Beside the pairs, their cells (NoCell for the filler without a depth) and a bit for each
+  // pair with a value, without a branch per pair.
+  unsigned present = 0;
+  unsigned notOne = 0;
   for (int k = 0; k < ValuesPerRecord; ++k) {
+    const auto at = static_cast<std::size_t>(k);
     const int column = layout.fieldColumn(k + 1);
     const char* field = text.bytes.data() + column - 1;
-    if (readPlainIndexPair(field, record.values[static_cast<std::size_t>(k)],
-                           record.depths[static_cast<std::size_t>(k)])) {
-      continue;
+    std::int32_t value = 0;
+    std::int32_t depth = 0;
+    if (!readPlainIndexPair(field, value, depth)) {
+      if (!readInteger(field, layout.valueWidth, value)) {
+        fault = {Fault::Kind::NotANumber, column, column + layout.valueWidth - 1};
+        return false;
+      }
+      if (!readInteger(field + layout.valueWidth, layout.depthWidth, depth)) {
+        fault = {Fault::Kind::NotANumber, column + layout.valueWidth,
+                 column + layout.fieldWidth() - 1};
+        return false;
+      }
     }
-    if (!readInteger(field, layout.valueWidth, record.values[static_cast<std::size_t>(k)])) {
-      fault = {Fault::Kind::NotANumber, column, column + layout.valueWidth - 1};
-      return false;
-    }
-    if (!readInteger(field + layout.valueWidth, layout.depthWidth,
-                     record.depths[static_cast<std::size_t>(k)])) {
-      fault = {Fault::Kind::NotANumber, column + layout.valueWidth,
-               column + layout.fieldWidth() - 1};
-      return false;
-    }
+    record.values[at] = value;
+    record.depths[at] = depth;
+    const unsigned filled =
+        static_cast<unsigned>(value != FillerValue) | static_cast<unsigned>(depth != 0);
+    record.cells[at] = filled != 0 ? DecadalTable::indexCell(value, depth) : DecadalTable::NoCell;
+    present |= filled << k;
+    notOne |= filled & static_cast<unsigned>(depth != 1);
   }
+  record.present = present;
+  record.depthsNotAllOne = notOne != 0;
   return true;
 }
 
@@ -674,24 +727,9 @@ bool FileReading::store(const Record& record, std::int32_t year) {
     return record.stop == 0 || endSeries(record.stop, record.line);
   }
   const std::int32_t decadeStart = year - decadeOffset(year);
-  // The cells of the ten pairs (NoCell for the filler without a depth) and a bit for each pair
-  // with a value, without a branch per pair.
-  // (Twice the pairs, so that ValuesPerRecord cells can be read from any pair on.)
-  std::array<std::int32_t, 2 * ValuesPerRecord> cells;
-  unsigned present = 0;
-  unsigned notOne = 0;
-  for (int k = 0; k < ValuesPerRecord; ++k) {
-    const auto at = static_cast<std::size_t>(k);
-    const std::int32_t value = record.values[at];
-    const std::int32_t depth = record.depths[at];
-    const unsigned filled =
-        static_cast<unsigned>(value != FillerValue) | static_cast<unsigned>(depth != 0);
-    cells[at] = filled != 0 ? DecadalTable::indexCell(value, depth) : DecadalTable::NoCell;
-    present |= filled << k;
-    notOne |= filled & static_cast<unsigned>(depth != 1);
-  }
-  std::fill(cells.begin() + ValuesPerRecord, cells.end(), DecadalTable::NoCell);
-  const bool depthsNotAllOne = notOne != 0;
+  const unsigned present = record.present;
+  const bool depthsNotAllOne = record.depthsNotAllOne;
+  const auto& cells = record.cells;
   if (present != 0) {
     const int first = std::countr_zero(present);
     const int last = std::bit_width(present) - 1;
