@@ -304,7 +304,7 @@ TEST(RealData, EveryValueComesBackAtItsYearInBothFormats) {
         EXPECT_NE(lineStart, std::string::npos) << run.console;
         EXPECT_EQ(run.console.find('\n', lineStart), run.console.size() - 1) << run.console;
         EXPECT_TRUE(run.console.ends_with(refusal->end)) << run.console;
-        EXPECT_EQ(readFileBytes(fileName + "_dec"), "");
+        EXPECT_FALSE(std::filesystem::exists(fileName + "_dec"));
         continue;
       }
       ASSERT_EQ(run.status, 0) << run.console << run.errors;

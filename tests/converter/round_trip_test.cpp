@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -282,7 +283,7 @@ TEST_P(RoundTrip, EveryValueComesBackAtItsYearInBothFormats) {
         EXPECT_NE(lineStart, std::string::npos) << run.console;
         EXPECT_TRUE(run.console.ends_with(refusal->end)) << run.console;
         EXPECT_EQ(run.console.find('\n', lineStart), run.console.size() - 1) << run.console;
-        EXPECT_EQ(readFileBytes("table.txt_dec"), "");
+        EXPECT_FALSE(std::filesystem::exists("table.txt_dec"));
         if (HasFailure()) return;
         continue;
       }
