@@ -18,24 +18,10 @@ namespace {
 // for each staged file of the moment. The handler runs on a thread of its own.
 StagedNames<wchar_t, 32768, MaxStagedFiles> stagedNames;
 
-// A name as wide characters: UTF-8 where the bytes are UTF-8, the system's code page otherwise.
+// A name as wide characters, as the file layer turns it (so that a staged file made here is the
+// one that the file layer opens and writes).
 bool toWide(const std::string& name, std::wstring& wide) {
-  wide.clear();
-  if (name.empty()) return true;
-  UINT codePage = CP_UTF8;
-  DWORD flags = MB_ERR_INVALID_CHARS;
-  int length =
-      MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  if (length <= 0) {
-    codePage = GetACP();
-    flags = 0;
-    length = MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()),
-                                 nullptr, 0);
-    if (length <= 0) return false;
-  }
-  wide.resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()),
-                             wide.data(), length) == length;
+  return windows::toWideName(name, wide);
 }
 
 // An interrupt, a break or a closed console window: every staged file goes, then the process
