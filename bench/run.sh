@@ -34,29 +34,40 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 
-# Generated tables: name, columns (year column included), rows, md5 of the generated file.
-tables=("small 10 500 94b63e3b10f4ce67f60b56e5fa5fcb3d")
+# Generated tables: name, columns (year column included), rows, md5 of the generated file, md5
+# of the same table generated with --no-gaps. Increment records cannot hold a pad cell inside a
+# series, and the converter refuses one: they are timed on the table without gaps
+# (bench/data/rings/), index records on the table with its rare gaps (bench/data/), whose md5
+# and decadal files stay comparable with earlier runs.
+tables=("small 10 500 94b63e3b10f4ce67f60b56e5fa5fcb3d 6842b9312e6c264f81ec462642955bf3")
 if [[ $batch -eq 1 || $browser -eq 1 ]]; then
-  tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd")
+  tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd 4796cca0a065beed96ddb65b284ec52c")
 elif [[ $smoke -eq 0 ]]; then
-  tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd"
-          "medium 100 2000 b14a319ba2090c5e459da3209ca2fa76"
+  tables=("full 500 8000 981cc8ee249982933445cab3f3211fdd 4796cca0a065beed96ddb65b284ec52c"
+          "medium 100 2000 b14a319ba2090c5e459da3209ca2fa76 9a8b0ad007feed52106d32fc39311d75"
           "${tables[@]}")
 fi
 
-mkdir -p "$DATA"
-inputs=()
-for entry in "${tables[@]}"; do
-  read -r name columns rows md5 <<<"$entry"
-  file="$DATA/$name.txt"
+# Generates FILE unless it is there with its md5: generate FILE COLUMNS ROWS MD5 [--no-gaps].
+generate() {
+  local file=$1 columns=$2 rows=$3 md5=$4
+  shift 4
   if [[ ! -f "$file" ]] || [[ "$(md5sum <"$file" | cut -d' ' -f1)" != "$md5" ]]; then
-    echo "generating $name.txt ($((columns - 1)) series x $rows years)"
-    python3 "$GEN" "$columns" "$rows" "$file"
+    echo "generating $file ($((columns - 1)) series x $rows years${1:+, $1})"
+    python3 "$GEN" "$columns" "$rows" "$file" "$@"
     if [[ "$(md5sum <"$file" | cut -d' ' -f1)" != "$md5" ]]; then
-      echo "warning: $name.txt does not have the expected md5 $md5" >&2
+      echo "warning: $file does not have the expected md5 $md5" >&2
     fi
   fi
-  inputs+=("$file:$columns")
+}
+
+mkdir -p "$DATA/rings"
+inputs=()
+for entry in "${tables[@]}"; do
+  read -r name columns rows md5 ringsMd5 <<<"$entry"
+  generate "$DATA/rings/$name.txt" "$columns" "$rows" "$ringsMd5" --no-gaps
+  generate "$DATA/$name.txt" "$columns" "$rows" "$md5"
+  inputs+=("$DATA/rings/$name.txt:$columns:1" "$DATA/$name.txt:$columns:2")
 done
 if [[ $smoke -eq 0 && $batch -eq 0 && $browser -eq 0 ]]; then
   # Increment records only: as index records the five-character identifiers of ca667's series
@@ -86,11 +97,11 @@ if [[ $browser -eq 1 ]]; then
     cmake --build --preset web >/dev/null)
   [[ -d "$REPO/tests/web/node_modules/puppeteer-core" ]] ||
     (cd "$REPO/tests/web" && npm ci --no-audit --no-fund >/dev/null)
-  exec node "$REPO/bench/browser_run.mjs" --bin "$bin" --runs "$runs" "$DATA/full.txt:rwl" \
+  exec node "$REPO/bench/browser_run.mjs" --bin "$bin" --runs "$runs" "$DATA/rings/full.txt:rwl" \
     "$DATA/full.txt:crn"
 fi
 if [[ $batch -eq 1 ]]; then
-  exec python3 "$REPO/bench/batch_jobs.py" --bin "$bin" --table "$DATA/full.txt" --runs "$runs"
+  exec python3 "$REPO/bench/batch_jobs.py" --bin "$bin" --table "$DATA/rings/full.txt" --runs "$runs"
 fi
 
 startup="$DATA/startup.txt"

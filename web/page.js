@@ -44,6 +44,16 @@
     return value === undefined || value === null ? fallback : String(value);
   }
 
+  // The site header's fields as strings, in the order given; null for no header.
+  function headerFields(header) {
+    if (header === undefined || header === null) return null;
+    const fields = {};
+    for (const [key, value] of Object.entries(header)) {
+      if (value !== undefined && value !== null) fields[key] = String(value);
+    }
+    return fields;
+  }
+
   function withDefaults(options) {
     const given = options || {};
     return {
@@ -53,6 +63,9 @@
       columns: given.columns === undefined || given.columns === null ? null : String(given.columns),
       scale: text(given.scale, '1'),
       shift: Boolean(given.shift),
+      precision: given.precision === undefined || given.precision === null ? null : String(given.precision),
+      depth: Boolean(given.depth),
+      header: headerFields(given.header),
     };
   }
 
@@ -63,8 +76,13 @@
   }
 
   window.ringfold = {
-    // ringfold -f FORMAT -p PAD [-c N] -s SCALE [--shift] NAME on a file NAME holding `bytes`:
-    // {status, report, output}, the decadal file's bytes in `output` (null unless converted).
+    // ringfold -f FORMAT -p PAD [-c N] -s SCALE [--shift] [--precision P] [--depth]
+    // [--header FILE] NAME on a file NAME holding `bytes`: {status, report, output}, the decadal
+    // file's bytes in `output` (null unless converted). `precision` ('0.001' or '0.01') is given
+    // to --precision when it is set, `depth: true` is --depth, and `header: {key: value}` is a
+    // header file named header.txt (another name when the table takes that one) holding one
+    // `key: value` line for each field, in the order given (a line break in a value is refused
+    // as a character that is not printable ASCII).
     convert(bytes, options, onProgress) {
       return ask('convert', asBytes(bytes), withDefaults(options), onProgress)
         .then(({ status, report, output }) => ({ status, report, output: output || null }));
@@ -90,6 +108,13 @@
   const scaleField = $('scale');
   const shiftField = $('shift');
   const shiftBox = $('shift-field');
+  const precisionField = $('precision');
+  const depthField = $('depth');
+  const headerForm = $('header-form');
+  const headerKeys = ['site-id', 'site-name', 'species-code', 'country', 'species', 'elevation',
+    'lat-long', 'investigators', 'completed'];
+  // The precision the command line takes without --precision.
+  const defaultPrecision = '0.001';
   const convertButton = $('convert');
   const report = $('report');
   const refusalLine = $('refusal-line');
@@ -115,6 +140,7 @@
 
   function clearResult(message) {
     report.textContent = message;
+    for (const field of document.querySelectorAll('[aria-invalid]')) field.removeAttribute('aria-invalid');
     report.className = 'report';
     refusalLine.hidden = true;
     refusalLine.textContent = '';
@@ -142,7 +168,12 @@
     const mine = ++inspection;
     let found = null;
     try {
-      found = await window.ringfold.inspect(table.bytes, { name: table.name, pad: padField.value });
+      found = await window.ringfold.inspect(table.bytes, {
+        name: table.name,
+        pad: padField.value,
+        format: formatField.value,
+        depth: formatField.value === 'crn' && depthField.checked,
+      });
     } catch (error) {
       found = null;
     }
@@ -178,6 +209,8 @@
     dropZone.classList.remove('over');
     if (event.dataTransfer.files.length > 0) takeFile(event.dataTransfer.files[0]);
   });
+  formatField.addEventListener('change', inspectTable);
+  depthField.addEventListener('change', inspectTable);
   let padTimer = null;
   padField.addEventListener('input', () => {
     clearTimeout(padTimer);
@@ -214,7 +247,40 @@
     return null;
   }
 
+  // The fields given: a header field that is not empty.
+  function headerGiven() {
+    const header = {};
+    for (const key of headerKeys) {
+      const value = $('header-' + key).value;
+      if (value !== '') header[key] = value;
+    }
+    return Object.keys(header).length > 0 ? header : null;
+  }
+
+  // A usage error of an option of the form: the field it names is marked, and for a header
+  // file the field of the key the words name ("KEY has ...", "... gives site-id").
+  function markOptionField(words) {
+    const option = /^--(precision|depth|header): ([^\n]*)/.exec(words);
+    if (!option) return false;
+    let field = null;
+    if (option[1] !== 'header') {
+      field = $(option[1]);
+    } else {
+      const said = option[2].replace(/^[^:]*: /, '');
+      const key = headerKeys.find((k) => said.startsWith(k + ' ')) ||
+        headerKeys.find((k) => said.endsWith(' ' + k));
+      if (key) {
+        field = $('header-' + key);
+        headerForm.open = true;
+      }
+    }
+    report.textContent = words;
+    if (field) field.setAttribute('aria-invalid', 'true');
+    return true;
+  }
+
   function markRefusal(words) {
+    if (markOptionField(words)) return;
     const prefix = table.name + ': ';
     const said = words.startsWith(prefix) ? words.slice(prefix.length) : words;
     let line = null;
@@ -283,6 +349,9 @@
         pad: padField.value,
         scale: scaleField.value,
         shift: !shiftBox.hidden && shiftField.checked,
+        precision: precisionField.value === defaultPrecision ? null : precisionField.value,
+        depth: depthField.checked,
+        header: headerGiven(),
       });
       if (result.status === 0 && result.output) {
         report.textContent = result.report;

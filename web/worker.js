@@ -79,20 +79,47 @@ function inTableFolder(core, name, bytes, body) {
   }
 }
 
-function convertArguments(options) {
+// The name of the header file beside the table: one that is not the table's, nor a folder of
+// its name.
+function headerFileName(FS) {
+  let name = 'header.txt';
+  for (let k = 2; FS.analyzePath(name).exists; ++k) name = 'header-' + k + '.txt';
+  return name;
+}
+
+// The header file that --header reads: one `key: value` line (CR LF) for every field given, in
+// the order given. A line feed within a key or a value is written as a CR, which the reading
+// refuses as a character that is not printable ASCII: no field spills into a line of its own.
+function headerFileText(header) {
+  const oneLine = (text) => text.replace(/\n/g, '\r');
+  return Object.entries(header).map(([key, value]) => oneLine(key) + ': ' + oneLine(value) + '\r\n').join('');
+}
+
+function convertArguments(options, headerFile) {
   const args = ['-f', options.format, '-p', options.pad];
   if (options.columns !== undefined && options.columns !== null && options.columns !== '') {
     args.push('-c', String(options.columns));
   }
   args.push('-s', options.scale);
   if (options.shift) args.push('--shift');
+  if (options.precision !== undefined && options.precision !== null) {
+    args.push('--precision', options.precision);
+  }
+  if (options.depth) args.push('--depth');
+  if (headerFile) args.push('--header', headerFile);
   args.push(options.name);
   return args;
 }
 
 function convert(core, bytes, options) {
   return inTableFolder(core, options.name, bytes, () => {
-    const status = callWithArguments(core, core._ringfold_page_convert, convertArguments(options)) & 255;
+    let headerFile = null;
+    if (options.header) {
+      headerFile = headerFileName(core.FS);
+      core.FS.writeFile(headerFile, headerFileText(options.header));
+    }
+    const args = convertArguments(options, headerFile);
+    const status = callWithArguments(core, core._ringfold_page_convert, args) & 255;
     let report = lastReport(core);
     if (report.endsWith('\n')) report = report.slice(0, -1);
     let output = null;
@@ -120,6 +147,8 @@ function inspect(core, bytes, options) {
     if (options.columns !== undefined && options.columns !== null && options.columns !== '') {
       args.push('-c', String(options.columns));
     }
+    // Depth columns are no series of their own: the plot leaves them out.
+    if (options.depth) args.push('-f', options.format, '--depth');
     args.push(options.name);
     const status = callWithArguments(core, core._ringfold_page_inspect, args) & 255;
     let report = lastReport(core);

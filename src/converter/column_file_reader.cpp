@@ -12,6 +12,7 @@
 #include "converter/repeated_identifier.h"
 #include "converter/row_statistics.h"
 #include "converter/threaded_row_reader.h"
+#include "converter/title_cells.h"
 #include "decadal/series_writer.h"
 
 namespace ringfold {
@@ -43,7 +44,12 @@ namespace {
 // The title line: one title per column on one line, none of them empty or blank.
 void readTitleLine(IoSession& io, int itemsPerRow, ColumnTable& table) {
   std::vector<char> texts(static_cast<std::size_t>(itemsPerRow) * TitleLength);
-  const LineReadResult result = io.readTextLine(ColumnFileUnit, texts, TitleLength);
+  const auto checkCells = [itemsPerRow](std::string_view line, std::int64_t lineNumber) {
+    if (const auto problem = findTitleCellProblem(line, itemsPerRow)) {
+      throw RunEnd::refusal(titleCellMessage(*problem, lineNumber));
+    }
+  };
+  const LineReadResult result = io.readTextLine(ColumnFileUnit, texts, TitleLength, checkCells);
   switch (result.kind) {
     case LineReadResult::Kind::Ok:
       break;

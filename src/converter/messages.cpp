@@ -51,6 +51,10 @@ std::string tooManyRows() {
   return limitMessage(MaxSeriesLength, "rows");
 }
 
+std::string fileNameTooLong() {
+  return "the file name has more than " + std::to_string(NameLength) + " characters";
+}
+
 }  // namespace messages
 
 std::string lineCountMessage(std::int64_t line, int expected, std::string_view what,
@@ -64,14 +68,43 @@ std::string lineColumnMessage(std::int64_t line, int column, std::string_view pr
          std::string(problem);
 }
 
+std::string answerNotOneNumberMessage(std::string_view line) {
+  return "answer \"" + std::string(line) + "\" is not one number";
+}
+
+std::string answerNotTrueOrFalseMessage(std::string_view line) {
+  return "answer \"" + std::string(line) + "\" is not T or F";
+}
+
 std::string noTitleMessage(int column) {
   return "column " + std::to_string(column) + " has no title";
 }
 
-std::string yearsDoNotStepMessage(std::string_view title) {
-  std::string message = "years of column ";
+std::string titleHoldsBlankMessage(int column, std::string_view text) {
+  return "column " + std::to_string(column) + ": the title \"" + std::string(text) +
+         "\" holds a blank; quote it or join its words";
+}
+
+std::string titleWithoutClosingQuoteMessage(std::int64_t line, int column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": the title has no closing quote";
+}
+
+std::string slashInTitlesMessage(std::int64_t line, int column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) +
+         ": a slash ends the titles; quote a title that holds one";
+}
+
+std::string titleHoldsInvisibleMessage(int column, std::string_view text) {
+  return "column " + std::to_string(column) + ": the title \"" + std::string(text) +
+         "\" holds an invisible character";
+}
+
+std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,
+                                     std::string_view title) {
+  std::string message = "line " + std::to_string(line) + ": year " + std::to_string(year) +
+                        " does not follow year " + std::to_string(yearBefore) + " in column ";
   message.append(withoutTrailingBlanks(title));
-  message += " do not step by one";
   return message;
 }
 
@@ -82,16 +115,45 @@ std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view
   return message;
 }
 
-std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
-                                   std::string_view record) {
+namespace {
+
+// "column TITLE, year Y: VALUE WHAT", VALUE as numberText shows it.
+std::string valueMessage(std::string_view title, std::int64_t year, float value,
+                         std::string_view what) {
   std::string message = "column ";
   message.append(withoutTrailingBlanks(title));
   message += ", year ";
   message += std::to_string(year);
   message += ": ";
   message += numberText(value);
-  message += " does not fit ";
-  message.append(record);
+  message += ' ';
+  message.append(what);
+  return message;
+}
+
+}  // namespace
+
+std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
+                                   std::string_view record) {
+  return valueMessage(title, year, value, "does not fit " + std::string(record));
+}
+
+std::string valueWrittenAsStopMessage(std::string_view title, std::int64_t year, float value) {
+  return valueMessage(title, year, value, "would be written as the stop value -9999");
+}
+
+std::string valueWrittenAsFillerMessage(std::string_view title, std::int64_t year, float value) {
+  return valueMessage(title, year, value, "would be written as the filler 9990");
+}
+
+std::string blankCellInsideIncrementSeriesMessage(std::string_view title, std::int64_t year) {
+  std::string message = "column ";
+  message.append(withoutTrailingBlanks(title));
+  message += ", year ";
+  message += std::to_string(year);
+  message +=
+      ": a blank cell inside the series cannot be written in increment records; split the "
+      "series or fill the ring";
   return message;
 }
 

@@ -18,6 +18,8 @@ inline constexpr std::string_view OutputOverInput = "output file would overwrite
 std::string tooManyColumns();
 // "column file exceeds the limit of 8000 rows", with MaxSeriesLength.
 std::string tooManyRows();
+// "the file name has more than 50 characters".
+std::string fileNameTooLong();
 }  // namespace messages
 
 // Shows a text on the console, framed as a refusal is.
@@ -27,11 +29,24 @@ std::string lineCountMessage(std::int64_t line, int expected, std::string_view w
                              std::int64_t found);
 // "line N, column J PROBLEM".
 std::string lineColumnMessage(std::int64_t line, int column, std::string_view problem);
+// "answer "TEXT" is not one number", TEXT the answer's line as read.
+std::string answerNotOneNumberMessage(std::string_view line);
+// "answer "TEXT" is not T or F".
+std::string answerNotTrueOrFalseMessage(std::string_view line);
 // "column J has no title".
 std::string noTitleMessage(int column);
+// "column J: the title "TEXT" holds a blank; quote it or join its words".
+std::string titleHoldsBlankMessage(int column, std::string_view text);
+// "line N, column J: the title has no closing quote".
+std::string titleWithoutClosingQuoteMessage(std::int64_t line, int column);
+// "line N, column J: a slash ends the titles; quote a title that holds one".
+std::string slashInTitlesMessage(std::int64_t line, int column);
+// "column J: the title "TEXT" holds an invisible character".
+std::string titleHoldsInvisibleMessage(int column, std::string_view text);
 // The messages below name a title without its trailing blanks.
-// "years of column TITLE do not step by one".
-std::string yearsDoNotStepMessage(std::string_view title);
+// "line N: year Y does not follow year P in column TITLE".
+std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,
+                                     std::string_view title);
 // "columns J and K have the same title TITLE", J and K counted with the year column as
 // column 1, the identifier without trailing blanks.
 std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view identifier);
@@ -39,6 +54,13 @@ std::string sameTitleMessage(int firstColumn, int secondColumn, std::string_view
 // or "an index record", VALUE the free form of the real without its leading blanks.
 std::string valueDoesNotFitMessage(std::string_view title, std::int64_t year, float value,
                                    std::string_view record);
+// "column TITLE, year Y: VALUE would be written as the stop value -9999".
+std::string valueWrittenAsStopMessage(std::string_view title, std::int64_t year, float value);
+// "column TITLE, year Y: VALUE would be written as the filler 9990".
+std::string valueWrittenAsFillerMessage(std::string_view title, std::int64_t year, float value);
+// "column TITLE, year Y: a blank cell inside the series cannot be written in increment records;
+// split the series or fill the ring".
+std::string blankCellInsideIncrementSeriesMessage(std::string_view title, std::int64_t year);
 // "column TITLE: year Y does not fit a decadal record".
 std::string yearDoesNotFitMessage(std::string_view title, std::int64_t year);
 

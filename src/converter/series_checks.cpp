@@ -13,6 +13,7 @@
 #include "converter/messages.h"
 #include "converter/refusal.h"
 #include "converter/repeated_identifier.h"
+#include "decadal/decadal_records.h"
 #include "decadal/scaled_integer.h"
 #include "decadal/series_writer.h"
 
@@ -53,8 +54,17 @@ bool mayNotFit(const ColumnTable& table, int column, const ColumnRange& range,
       !valueFits(format, scaledByFactor(change.apply(values.largest), factor))) {
     return true;
   }
+  // Increment records have no mark for a missing ring: a pad cell inside is refused.
   const bool padCellsInside = values.count < range.rows();
-  if (padCellsInside && !format.index && !valueFits(format, settings.padValue)) return true;
+  if (padCellsInside && !format.index) return true;
+  // A value whose integer is the stop value -9999 (increment records, in either precision: a
+  // reader takes -9999 for the stop of thousandths) or the filler (index) would read as one: the
+  // integers of the changed extremes bound every value's integer.
+  const std::int32_t special = format.index ? FillerValue : StopValue;
+  const auto integerOf = [&](float v) {
+    return writtenValue(format, scaledByFactor(change.apply(v), factor));
+  };
+  if (integerOf(values.smallest) <= special && integerOf(values.largest) >= special) return true;
   return !yearFits(format, range.firstYear) || !yearFits(format, lastRecordYear(range));
 }
 
@@ -70,14 +80,16 @@ void refuseFirstFieldThatDoesNotFit(IoSession& io, const ColumnTable& table, int
     if ((i == range.firstRow || endsDecade(year)) && !yearFits(format, year)) {
       refuse(io, yearDoesNotFitMessage(title, year));
     }
-    float written = 0.0f;
     if (missing(column, i)) {
-      if (format.index) continue;  // the filler always fits
-      written = settings.padValue;
-    } else {
-      written = scaledByFactor(table.value(column, i), settings.scalingFactor);
+      if (format.index) continue;  // the filler with depth 0
+      refuse(io, blankCellInsideIncrementSeriesMessage(title, year));
     }
+    const float written = scaledByFactor(table.value(column, i), settings.scalingFactor);
     if (!valueFits(format, written)) refuse(io, valueDoesNotFitMessage(title, year, written, kind));
+    if (writtenValue(format, written) == (format.index ? FillerValue : StopValue)) {
+      refuse(io, format.index ? valueWrittenAsFillerMessage(title, year, written)
+                              : valueWrittenAsStopMessage(title, year, written));
+    }
   }
   if (endsDecade(year) && !yearFits(format, year)) refuse(io, yearDoesNotFitMessage(title, year));
 }
@@ -104,10 +116,14 @@ void checkColumnYears(IoSession& io, const ColumnTable& table, const ColumnRange
   for (int j = 1; j <= ranges.valueColumns(); ++j) {
     const ColumnRange& range = ranges[j];
     if (!range.found) continue;
-    if (wrongSteps[static_cast<std::size_t>(range.lastRow)] !=
-        wrongSteps[static_cast<std::size_t>(range.firstRow)]) {
-      refuse(io, yearsDoNotStepMessage(table.title(j)));
-    }
+    const std::int32_t before = wrongSteps[static_cast<std::size_t>(range.firstRow)];
+    if (wrongSteps[static_cast<std::size_t>(range.lastRow)] == before) continue;
+    // The first row of the range whose year is not the year before plus one.
+    int row = range.firstRow + 1;
+    while (wrongSteps[static_cast<std::size_t>(row)] == before) ++row;
+    refuse(io,
+           yearDoesNotFollowMessage(table.lineOfRow(row), truncateToInteger(table.indexValue(row)),
+                                    truncateToInteger(table.indexValue(row - 1)), table.title(j)));
   }
 }
 

@@ -147,7 +147,7 @@ std::string padConflict(const DecadalTable& table, const TableLayout& layout, in
     if (!column.hasValues) continue;
     const std::int32_t* cells = table.cells(k);
     const PadRange& values =
-        column.precision == ValuePrecision::Hundredths && !index ? hundredths : thousandths;
+        column.precision == Precision::Hundredths && !index ? hundredths : thousandths;
     for (std::int32_t year = column.firstYear; year <= column.lastYear; ++year) {
       const std::int32_t cell = cells[year - column.base];
       if (cell == DecadalTable::NoCell) continue;
@@ -209,7 +209,7 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
         column.base,
         column.hasValues ? column.firstYear : 1,
         column.hasValues ? column.lastYear : 0,
-        !index && column.precision == ValuePrecision::Hundredths ? 2 : 3,
+        !index && column.precision == Precision::Hundredths ? 2 : 3,
         index && column.depthsNotAllOne};
   }
   const char* pad = layout.padText.data();

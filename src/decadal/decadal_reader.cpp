@@ -13,7 +13,6 @@ namespace ringfold {
 namespace {
 
 constexpr std::string_view ScaledValuesOpening = " Scaled values +";
-constexpr std::int32_t HundredthsStopValue = 999;
 // A narrower year field is read only for a year that the 4-digit field cannot hold.
 constexpr std::int32_t HighestNarrowYear = LowestBasicYear - 1;
 // A record keeps no column beyond its layout's full width: the longest is the index record's.
@@ -300,7 +299,7 @@ class FileReading {
   Record pendingRecord_;
   // The precision of the last series ended by a stop value.
   bool precisionSeen_ = false;
-  ValuePrecision lastPrecision_ = ValuePrecision::Thousandths;
+  Precision lastPrecision_ = Precision::Thousandths;
 };
 
 bool FileReading::faultMessage(const RecordText& text, std::int64_t line, const Fault& fault) {
@@ -486,8 +485,8 @@ bool FileReading::store(const Record& record, std::int32_t year) {
 
 bool FileReading::endSeries(std::int32_t stop, std::int64_t line) {
   open_ = false;
-  const ValuePrecision precision =
-      stop == HundredthsStopValue ? ValuePrecision::Hundredths : ValuePrecision::Thousandths;
+  const Precision precision =
+      stop == HundredthsStopValue ? Precision::Hundredths : Precision::Thousandths;
   DecadalColumn& column = table_.column(current_);
   if (column.precisionKnown && column.precision != precision) {
     return refuse(lineText(line) + ": series " + std::string(column.title()) +
@@ -512,7 +511,7 @@ bool FileReading::finish() {
     // A last series without its stop value: accepted, in the precision of the others.
     DecadalColumn& column = table_.column(current_);
     if (!column.precisionKnown) {
-      column.precision = precisionSeen_ ? lastPrecision_ : ValuePrecision::Thousandths;
+      column.precision = precisionSeen_ ? lastPrecision_ : Precision::Thousandths;
       column.precisionKnown = true;
     }
     result_.unendedColumn = current_;
@@ -542,7 +541,7 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
   RawLines lines(records);
 
   // The first three lines decide whether the file opens with a site header or the line of
-  // scaled values; they are kept until then.
+  // scaled values (which follows the header when the file has one); they are kept until then.
   std::array<std::string, SiteHeaderRecords> first;
   int firstCount = 0;
   RawLines::Outcome outcome = RawLines::Outcome::Line;
@@ -583,7 +582,15 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
     if (!reading.takeLine(k + 1, first[static_cast<std::size_t>(k)])) return result;
   }
   if (firstCount == SiteHeaderRecords) {
-    for (outcome = lines.next(); outcome == RawLines::Outcome::Line; outcome = lines.next()) {
+    outcome = lines.next();
+    // A shifted conversion writes its line of scaled values after the site header.
+    if (outcome == RawLines::Outcome::Line && result.hasHeader && result.scaledAmount.empty() &&
+        lines.line().starts_with(ScaledValuesOpening)) {
+      result.scaledAmount =
+          std::string(withoutBlanks(lines.line().substr(ScaledValuesOpening.size())));
+      outcome = lines.next();
+    }
+    for (; outcome == RawLines::Outcome::Line; outcome = lines.next()) {
       if (!reading.takeLine(lines.lineNumber(), lines.line())) return result;
     }
   }

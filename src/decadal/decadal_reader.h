@@ -14,7 +14,8 @@ struct DecadalReadResult {
   // Empty when the file was read; otherwise the refusal, naming the line and columns at fault,
   // and the table is not to be used.
   std::string refusal;
-  // The amount of a first line " Scaled values +", without its blanks, or empty.
+  // The amount of the line " Scaled values +" (the first line, or the one after the site
+  // header), without its blanks, or empty.
   std::string scaledAmount;
   // The three lines of a site header passed over (each as read, without its line end).
   bool hasHeader = false;
@@ -28,7 +29,8 @@ struct DecadalReadResult {
 // Reads the decadal file that `records` gives into `table` (cleared first): increment records
 // in thousandths or hundredths (told apart per series by its stop value), or index records with
 // their sample depths, in any of the record variants, with lines ended by CR, LF or CR LF.
-// Passes over a first " Scaled values +" line and a three-line site header. Every record must
+// Passes over a three-line site header and a " Scaled values +" line (first, or after the
+// header). Every record must
 // continue its series or start one; the first fault ends the reading with its refusal.
 DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "decadal/decadal_records.h"
 #include "decadal/output_kind.h"
 
 namespace ringfold {
@@ -15,10 +16,6 @@ inline constexpr int TableColumnLimit = 500;  // the year column included
 inline constexpr int TableRowLimit = 8000;
 inline constexpr int TableSeriesLimit = TableColumnLimit - 1;
 
-// How the values of an increment series are written: thousandths of a millimetre (stop value
-// -9999) or hundredths (stop value 999). Index values are always thousandths.
-enum class ValuePrecision { Thousandths, Hundredths };
-
 // One column of a decadal file read back: a series, or the segments of one identifier joined.
 struct DecadalColumn {
   std::array<char, 8> identifier{};  // without leading and trailing blanks, blank-filled
@@ -27,8 +24,8 @@ struct DecadalColumn {
   bool hasValues = false;
   std::int32_t firstYear = 0;  // of its first and last value, when it has values
   std::int32_t lastYear = 0;
-  ValuePrecision precision = ValuePrecision::Thousandths;
-  bool precisionKnown = false;   // set by a stop value
+  Precision precision = Precision::Thousandths;  // of an increment series
+  bool precisionKnown = false;                   // set by a stop value
   bool depthsNotAllOne = false;  // index records: a depth beside a value other than 1
   int segments = 0;
   std::int64_t firstLine = 0;  // the line of its first record

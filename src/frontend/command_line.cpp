@@ -34,9 +34,12 @@ std::string_view singleToken(const std::string& option, const std::string& text)
 
 float finiteReal(const std::string& option, const std::string& text) {
   float value = 0.0f;
-  if (!convertReal(singleToken(option, text), value) || !std::isfinite(value)) {
+  const std::string_view token = singleToken(option, text);
+  if (!convertReal(token, value) || !std::isfinite(value)) {
     throw CLI::ValidationError(option, "'" + text + "' is not a finite number");
   }
+  // A token read only in part (1.5.3, 1Q3, a lone sign or point) is not the number it shows.
+  if (!isWholeNumber(token)) throw CLI::ValidationError(option, "'" + text + "' is not one number");
   return value;
 }
 

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "converter/constants.h"
+#include "converter/messages.h"
+#include "converter/refusal.h"
 #include "textio/free_form_line.h"
 #include "textio/output_fields.h"
 #include "textio/record_layout.h"
@@ -104,6 +107,13 @@ void showText(RecordSink& console, std::string_view text) {
   }
 }
 
+// An answer of one number: a line that holds more than that one value (a second value, a
+// repeat form, a number read only in part) is refused at once, before any further question.
+void readNumberAnswer(IoSession& io, const ReadItem& item) {
+  std::string line;
+  if (!io.readAnswer(item, line)) refuse(io, answerNotOneNumberMessage(line));
+}
+
 }  // namespace
 
 void showBanner(RecordSink& console) {
@@ -120,32 +130,33 @@ void showBanner(RecordSink& console) {
 void askQuestions(IoSession& io, RunSettings& settings) {
   RecordSink& console = io.console();
   show(console, AskInputName);
-  io.readLine(settings.inputName);
+  // A longer name would be cut to another file's name.
+  if (!io.readLine(settings.inputName)) refuse(io, messages::fileNameTooLong());
 
   showText(console, " ");
   writeLayout(console, AskColumnCount1, {OutputValue::of(settings.inputNameText())});
   show(console, AskColumnCount2);
   show(console, AskColumnCount3);
-  io.read(ConsoleUnit, std::array{ReadItem::integer(settings.columnCount)});
+  readNumberAnswer(io, ReadItem::integer(settings.columnCount));
 
   show(console, AskPad1);
   show(console, AskPad2);
   show(console, AskPad3);
   show(console, AskPad4);
-  io.read(ConsoleUnit, std::array{ReadItem::real(settings.padValue)});
+  readNumberAnswer(io, ReadItem::real(settings.padValue));
 
   show(console, AskFormat1);
   show(console, AskFormat2);
   show(console, AskFormat3);
   std::int32_t formatChoice = 0;
-  io.read(ConsoleUnit, std::array{ReadItem::integer(formatChoice)});
+  readNumberAnswer(io, ReadItem::integer(formatChoice));
   settings.outputKind = formatChoice == 2 ? OutputKind::Index : OutputKind::Increment;
 
   show(console, AskFactor1);
   show(console, AskFactor2);
   show(console, AskFactor3);
   float factorAnswer = 0.0f;
-  io.read(ConsoleUnit, std::array{ReadItem::real(factorAnswer)});
+  readNumberAnswer(io, ReadItem::real(factorAnswer));
   // Only a factor greater than 1.0 replaces the default.
   if (factorAnswer > 1.0f) settings.scalingFactor = factorAnswer;
 }
@@ -166,9 +177,10 @@ bool askToShiftNegativeValues(IoSession& io, float smallestValue) {
                     {OutputValue::of(" The smallest being "), OutputValue::of(smallestValue)});
   show(console, NegativeValues3);
   show(console, NegativeValues4);
-  std::int32_t answer = 0;
-  io.read(ConsoleUnit, std::array{ReadItem::logical(answer)});
-  return answer != 0;
+  std::string line;
+  const std::optional<bool> answer = io.readTrueOrFalse(line);
+  if (!answer) refuse(io, answerNotTrueOrFalseMessage(line));
+  return *answer;
 }
 
 void showSummary(RecordSink& console, std::int32_t columnCount, bool shifted, float shiftAmount) {

@@ -116,6 +116,8 @@ int ringfold_page_inspect(int argc, const char* const* argv) {
       RunSettings settings;
       settings.columnCount = options.columnCount ? *options.columnCount : countTableTitles(name);
       settings.padValue = options.padValue;
+      settings.outputKind = options.outputKind;
+      settings.depthColumns = options.depthColumns;
       columns = settings.columnCount;
       readColumnTable(io, settings, *table, RowThreads::one());
       read = true;

@@ -14,7 +14,8 @@ extern "C" {
 int ringfold_page_convert(int argc, const char* const* argv);
 
 // Reads the table that the command line `argv` names with the options it gives (--pad,
-// --columns), as a conversion reads it, and writes nothing. 0 when the table was read, 1 when
+// --columns, and -f crn --depth, which leave the depth columns out of the series), as a
+// conversion reads it, and writes nothing. 0 when the table was read, 1 when
 // it was refused, 2 for a usage error (its message kept as the report), -1 when it could not be
 // read. The titles are kept as far as they were read.
 int ringfold_page_inspect(int argc, const char* const* argv);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "converter/constants.h"
+#include "converter/title_cells.h"
 #include "platform/os_file.h"
 #include "platform/os_staging.h"
 #include "textio/free_form_read.h"
@@ -40,7 +41,14 @@ std::int64_t countTitles(RecordReader& lines) {
   // A read of one title tells how many the line holds when they are more.
   std::array<char, TitleLength> first{};
   FreeFormRead read(lines);
-  const LineReadResult result = read.textsOnOneLine(first, TitleLength);
+  // The cells are checked as the conversion checks them, so that a table is refused alike
+  // whether its columns are counted or given.
+  const auto checkCells = [](std::string_view line, std::int64_t lineNumber) {
+    if (const auto problem = findTitleCellProblem(line, MaxColumns + 1)) {
+      throw RunEnd::refusal(titleCellMessage(*problem, lineNumber));
+    }
+  };
+  const LineReadResult result = read.textsOnOneLine(first, TitleLength, checkCells);
   switch (result.kind) {
     case LineReadResult::Kind::EndOfFile:
       return 0;
@@ -60,6 +68,7 @@ std::int32_t countTableTitles(const std::string& name) {
   }
   TableBytes bytes(name);
   RecordReader lines(bytes);
+  lines.endLinesAtLoneCarriageReturns();
   // Beyond the limit any count is refused alike.
   return static_cast<std::int32_t>(std::min<std::int64_t>(countTitles(lines), MaxColumns + 1));
 }

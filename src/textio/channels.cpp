@@ -54,6 +54,8 @@ FileChannel::FileChannel(int unit, const std::string& name, Mode mode)
   const int error = mode == Mode::Read ? file_.openExisting(name) : file_.openReplaceable(written);
   if (error != 0) fail(IoStatement::Open, error);
   if (mode == Mode::Stage || staged_.staged()) file_.handToStorageAsWritten();
+  // A table saved with carriage returns alone holds its lines as one saved with line feeds.
+  if (mode == Mode::Read) reader_.endLinesAtLoneCarriageReturns();
   if (mode != Mode::Read) output_ = std::make_unique<char[]>(TransferBlockSize);
 }
 

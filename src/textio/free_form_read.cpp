@@ -296,6 +296,55 @@ ReadOutcome FreeFormRead::item(const ReadItem& item) {
   return ReadOutcome::Error;
 }
 
+ReadOutcome FreeFormRead::answer(const ReadItem& wanted, bool& alone, std::string_view& line) {
+  alone = false;
+  ReadOutcome outcome = begin();
+  if (outcome == ReadOutcome::Ok) outcome = item(wanted);
+  line = line_;
+  if (outcome != ReadOutcome::Ok) return outcome;
+  if (remainingRepeats_ > 1) return outcome;  // r*value fills r items
+  if (lastScan_ == Scan::Value && wanted.kind == ReadItem::Kind::Real && !isWholeNumber(token())) {
+    return outcome;
+  }
+  std::size_t rest = pos_;
+  if (rest < line_.size() && line_[rest] == '/') ++rest;  // the slash that ended the value
+  alone = std::all_of(line_.begin() + static_cast<std::ptrdiff_t>(rest), line_.end(), isBlank);
+  return outcome;
+}
+
+ReadOutcome FreeFormRead::trueOrFalse(std::int32_t& value, bool& known, std::string_view& line) {
+  known = false;
+  ReadOutcome outcome = begin();
+  if (outcome != ReadOutcome::Ok) return outcome;
+  repeatCount_ = -1;
+  const Scan found = nextToken(false);
+  line = line_;
+  if (found != Scan::Value && found != Scan::Null) return ReadOutcome::EndOfFile;
+  if (found == Scan::Null || repeatCount_ >= 0) return outcome;
+  const std::string_view text = token();
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  if (i == text.size()) return outcome;
+  switch (text[i]) {
+    case 'T':
+    case 't':
+      value = 1;
+      known = true;
+      break;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+      value = 0;
+      known = true;
+      break;
+    default:
+      break;
+  }
+  return outcome;
+}
+
 // Lines of blanks hold no value and are passed over; the read then keeps to the line found.
 bool FreeFormRead::beginLineWithValue() {
   oneLine_ = true;
@@ -371,9 +420,18 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
   return result;
 }
 
-LineReadResult FreeFormRead::textsOnOneLine(std::span<char> texts, std::size_t width) {
+LineReadResult FreeFormRead::textsOnOneLine(std::span<char> texts, std::size_t width,
+                                            const LineInspector& inspect) {
   LineReadResult result;
-  if (!beginLineWithValue()) {
+  if (inspect) source_.keepRawLines(true);
+  const bool lineFound = beginLineWithValue();
+  if (inspect) {
+    // Kept only for this line: the copy of its bytes must not outlive the call.
+    const std::string raw(source_.rawLine());
+    source_.keepRawLines(false);
+    if (lineFound) inspect(raw, source_.lineNumber());
+  }
+  if (!lineFound) {
     result.kind = LineReadResult::Kind::EndOfFile;
     return result;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,18 @@ class FreeFormRead {
   ReadOutcome text(std::span<char> item);
   ReadOutcome item(const ReadItem& item);
 
+  // A console answer: one item, read from the first line that holds a value (blank lines are
+  // passed over), as item() reads it. On Ok, `alone` tells whether that value is all the line
+  // holds: nothing but blanks after it and the one comma or slash that may end it, no repeat
+  // form r*value of more than one value, and for a real a token that is one whole number.
+  // `line` is the line of the value as read.
+  ReadOutcome answer(const ReadItem& item, bool& alone, std::string_view& line);
+  // The answer to a question of true or false from the first line that holds a value: after
+  // blanks and at most one point, T or t gives 1, F, f, N or n gives 0. Anything else (another
+  // letter or character, a null value, a repeat form, a quote) leaves `known` false. `line` as
+  // for answer().
+  ReadOutcome trueOrFalse(std::int32_t& value, bool& known, std::string_view& line);
+
   // Reads the next line that holds a value into finite reals, one per item, each value token one
   // whole number (isWholeNumber), and checks that the line holds exactly as many values. A slash
   // after the last item ends the line. `frequent` is a value that many cells may hold, such as the
@@ -73,7 +86,11 @@ class FreeFormRead {
   // Reads the next line that holds a value into texts of `width` characters each (`texts`
   // holds them side by side), each of which must hold a character other than a blank, and
   // checks that the line holds exactly as many values. A quoted text may run over line ends.
-  LineReadResult textsOnOneLine(std::span<char> texts, std::size_t width);
+  // `inspect`, when given, sees that line first, as its bytes were (tabs kept), with its number;
+  // it may end the run.
+  using LineInspector = std::function<void(std::string_view rawLine, std::int64_t lineNumber)>;
+  LineReadResult textsOnOneLine(std::span<char> texts, std::size_t width,
+                                const LineInspector& inspect = {});
 
  private:
   enum class Scan { Value, Null, EndOfLine, EndOfFile };

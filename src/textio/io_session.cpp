@@ -99,10 +99,13 @@ RecordReader& IoSession::records(int unit) {
   return file(unit).records();
 }
 
-void IoSession::readLine(std::span<char> name) {
+bool IoSession::readLine(std::span<char> name) {
   RecordReader& typed = console_.records();
   if (!typed.nextLine()) fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
-  convertText(typed.line(), name);
+  const std::string_view line = typed.line();
+  convertText(line, name);
+  const std::size_t end = line.find_last_not_of(' ');
+  return end == std::string_view::npos || end < name.size();
 }
 
 ReadOutcome IoSession::readWithBranches(int unit, std::span<const ReadItem> items) {
@@ -113,13 +116,54 @@ LineReadResult IoSession::readDataRow(int unit, std::span<float> items, float fr
   return ringfold::readDataRow(records(unit), items, frequent);
 }
 
-LineReadResult IoSession::readTextLine(int unit, std::span<char> texts, std::size_t width) {
+LineReadResult IoSession::readTextLine(int unit, std::span<char> texts, std::size_t width,
+                                       const FreeFormRead::LineInspector& inspect) {
   FreeFormRead read(records(unit));
-  const LineReadResult result = read.textsOnOneLine(texts, width);
+  const LineReadResult result = read.textsOnOneLine(texts, width, inspect);
   if (result.kind == LineReadResult::Kind::EndOfFile) {
     fail(IoStatement::Read, unit, conditions::readPastEndOfFile());
   }
   return result;
+}
+
+namespace {
+
+std::string withoutTrailingBlanks(std::string_view line) {
+  const std::size_t end = line.find_last_not_of(' ');
+  return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+}  // namespace
+
+bool IoSession::readAnswer(const ReadItem& item, std::string& line) {
+  FreeFormRead read(console_.records());
+  bool alone = false;
+  std::string_view readLine;
+  switch (read.answer(item, alone, readLine)) {
+    case ReadOutcome::Ok:
+      break;
+    case ReadOutcome::EndOfFile:
+      fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
+    case ReadOutcome::Error:
+      fail(IoStatement::Read, ConsoleUnit, conditions::illegalNumericCharacter());
+  }
+  if (!alone) line = withoutTrailingBlanks(readLine);
+  return alone;
+}
+
+std::optional<bool> IoSession::readTrueOrFalse(std::string& line) {
+  FreeFormRead read(console_.records());
+  std::int32_t value = 0;
+  bool known = false;
+  std::string_view readLine;
+  if (read.trueOrFalse(value, known, readLine) != ReadOutcome::Ok) {
+    fail(IoStatement::Read, ConsoleUnit, conditions::readPastEndOfFile());
+  }
+  if (!known) {
+    line = withoutTrailingBlanks(readLine);
+    return std::nullopt;
+  }
+  return value != 0;
 }
 
 void IoSession::read(int unit, std::span<const ReadItem> items) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -38,10 +39,19 @@ class IoSession {
   RecordSink& console() { return console_; }
   RecordSink& output(int unit);
 
-  // The first `name.size()` characters of a fresh console line, blank-filled.
-  void readLine(std::span<char> name);
+  // The first `name.size()` characters of a fresh console line, blank-filled. False when the
+  // line, without its trailing blanks, holds more than that.
+  bool readLine(std::span<char> name);
   // A free-form read without branches, from the console (ConsoleUnit) or a file channel.
   void read(int unit, std::span<const ReadItem> items);
+  // A console answer of one item, read as read() reads it (the end of the console or a token
+  // that cannot be converted end the run with the report). False when the line holds more than
+  // that one value (see FreeFormRead::answer): `line` then receives the line as read, without
+  // its trailing blanks.
+  bool readAnswer(const ReadItem& item, std::string& line);
+  // A console answer of true (T) or false (F, N); nothing when it is neither, `line` then as for
+  // readAnswer. The end of the console ends the run with the report.
+  std::optional<bool> readTrueOrFalse(std::string& line);
   // A free-form read with an end-of-file branch and an error branch.
   ReadOutcome readWithBranches(int unit, std::span<const ReadItem> items);
   // A data row: the next line that holds a value, read into finite reals, one per item; the
@@ -50,7 +60,9 @@ class IoSession {
   // The next line that holds a value, read into texts of `width` characters side by side; the
   // result tells the first problem of the line. Without branches: the end of the source ends
   // the run with the fatal I/O error report.
-  LineReadResult readTextLine(int unit, std::span<char> texts, std::size_t width);
+  // `inspect` as for FreeFormRead::textsOnOneLine.
+  LineReadResult readTextLine(int unit, std::span<char> texts, std::size_t width,
+                              const FreeFormRead::LineInspector& inspect = {});
 
   // The name is the text with leading and trailing blanks removed; an all-blank name ends the
   // run with the report of its own condition.

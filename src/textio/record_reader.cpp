@@ -71,8 +71,24 @@ void RecordReader::appendExpandingTabs(const char* begin, const char* end) {
   lineLength_ = static_cast<std::size_t>(out - line_.get());
 }
 
+void RecordReader::append(Form form, const char* begin, const char* end) {
+  if (keepRaw_) {
+    // One append, so that the copy grows at most once for a line within one block.
+    const std::size_t kept = raw_.size();
+    raw_.append(begin, end);
+    raw_.erase(std::remove(raw_.begin() + static_cast<std::ptrdiff_t>(kept), raw_.end(), '\r'),
+               raw_.end());
+  }
+  if (form == Form::NumbersOnly) {
+    appendKeepingTabs(begin, end);
+  } else {
+    appendExpandingTabs(begin, end);
+  }
+}
+
 bool RecordReader::nextLine(Form form) {
   lineLength_ = 0;
+  if (keepRaw_) raw_.clear();
   for (;;) {
     // With nothing left of the block, the second block takes its place as it is.
     if (blockPos_ == blockEnd_ && holdsBytesReadBeyond()) takeBytesReadBeyond(0);
@@ -91,12 +107,33 @@ bool RecordReader::nextLine(Form form) {
         return true;
       }
     }
+    if (lineFeedMayFollow_) {
+      lineFeedMayFollow_ = false;
+      if (block_[blockPos_] == '\n') {
+        ++blockPos_;
+        continue;
+      }
+    }
     const char* begin = block_.get() + blockPos_;
     const char* end = block_.get() + blockEnd_;
     const auto* feed =
         static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
     const char* segmentEnd = feed != nullptr ? feed : end;
-    if (form == Form::NumbersOnly) {
+    if (loneReturnsEndLines_) {
+      const auto* carriageReturn = static_cast<const char*>(
+          std::memchr(begin, '\r', static_cast<std::size_t>(segmentEnd - begin)));
+      if (carriageReturn != nullptr && carriageReturn + 1 != feed) {
+        // A carriage return alone ends the line; at the block's end a line feed may still
+        // follow it in the next block, as one line end with it.
+        append(form, begin, carriageReturn);
+        blockPos_ = static_cast<std::size_t>(carriageReturn - block_.get()) + 1;
+        lineFeedMayFollow_ = blockPos_ == blockEnd_;
+        lineView_ = {line_.get(), lineLength_};
+        ++lineNumber_;
+        return true;
+      }
+    }
+    if (form == Form::NumbersOnly && !keepRaw_) {
       if (feed != nullptr && lineLength_ == 0) {
         // The whole line lies in this block: hand it out in place, without its carriage return.
         const char* last = feed != begin && feed[-1] == '\r' ? feed - 1 : feed;
@@ -108,10 +145,8 @@ bool RecordReader::nextLine(Form form) {
           return true;
         }
       }
-      appendKeepingTabs(begin, segmentEnd);
-    } else {
-      appendExpandingTabs(begin, segmentEnd);
     }
+    append(form, begin, segmentEnd);
     if (feed != nullptr) {
       blockPos_ = static_cast<std::size_t>(feed - block_.get()) + 1;
       lineView_ = {line_.get(), lineLength_};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace ringfold {
@@ -33,10 +34,23 @@ class RecordReader {
 
   explicit RecordReader(ByteSource& source, std::size_t blockSize = TransferBlockSize);
 
+  // From now on a carriage return that no line feed follows ends a line, as a line feed does
+  // (a file saved with carriage returns alone); CR LF stays one line end. For files, not for
+  // the console.
+  void endLinesAtLoneCarriageReturns() { loneReturnsEndLines_ = true; }
+
   // Takes the next line; false at the end of the source.
   bool nextLine(Form form = Form::Expanded);
   // The current line; valid until the next call of nextLine.
   std::string_view line() const { return lineView_; }
+  // While on, each line is also kept as its bytes were, tabs kept (carriage returns still
+  // dropped): for the checks of a line whose tabs mean more than blanks, the title line.
+  void keepRawLines(bool on) {
+    keepRaw_ = on;
+    raw_.clear();
+  }
+  // The current line's bytes with its tabs, while keepRawLines is on.
+  std::string_view rawLine() const { return raw_; }
   // The number of the current line in its source, counted from 1 (blank lines included).
   std::int64_t lineNumber() const { return lineNumber_; }
 
@@ -66,6 +80,7 @@ class RecordReader {
 
  private:
   // Append bytes to the line without their carriage returns, tabs expanded to blanks or kept.
+  void append(Form form, const char* begin, const char* end);
   void appendExpandingTabs(const char* begin, const char* end);
   void appendKeepingTabs(const char* begin, const char* end);
   void reserveLine(std::size_t needed);
@@ -102,6 +117,12 @@ class RecordReader {
   std::size_t lineLength_ = 0;
   std::string_view lineView_;
   std::int64_t lineNumber_ = 0;
+  bool loneReturnsEndLines_ = false;
+  bool keepRaw_ = false;
+  std::string raw_;
+  // The last line ended at a carriage return that was the last byte of its block: a line feed
+  // that starts the next block belongs to that line end.
+  bool lineFeedMayFollow_ = false;
 };
 
 }  // namespace ringfold

@@ -55,12 +55,13 @@ class NullBuffer final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// A ring width with 3 or 4 decimals, or the pad value before a series starts, after it ends and
-// now and then inside it. Series start at different rows, so records begin inside a decade.
-std::string cell(int row, int column, int rowCount) {
+// A ring width with 3 or 4 decimals, or the pad value before a series starts, after it ends and,
+// with `innerPads` (which only index records can hold), now and then inside it. Series start at
+// different rows, so records begin inside a decade.
+std::string cell(int row, int column, int rowCount, bool innerPads) {
   const int first = (column * 7) % 23;
   const int last = rowCount - 1 - (column * 5) % 17;
-  if (row < first || row > last || (row * 31 + column) % 97 == 0) return "-99.999";
+  if (row < first || row > last || (innerPads && (row * 31 + column) % 97 == 0)) return "-99.999";
   const int tenThousandths = 500 + (row * 7919 + column * 104729) % 39500;
   char text[16];
   if ((row + column) % 10 == 0) {
@@ -73,13 +74,13 @@ std::string cell(int row, int column, int rowCount) {
 }
 
 // A column file: the title line, then `rowCount` rows of the year and `columns` - 1 cells.
-std::string columnFile(int columns, int rowCount) {
+std::string columnFile(int columns, int rowCount, bool innerPads = true) {
   std::string text = "Year";
   for (int j = 1; j < columns; ++j) text += "\tS" + std::to_string(1000 + j);
   text += '\n';
   for (int i = 0; i < rowCount; ++i) {
     text += std::to_string(1001 + i);
-    for (int j = 1; j < columns; ++j) text += '\t' + cell(i, j, rowCount);
+    for (int j = 1; j < columns; ++j) text += '\t' + cell(i, j, rowCount, innerPads);
     text += '\n';
   }
   return text;
@@ -220,7 +221,7 @@ TEST(HotPathAllocations, FileChannelsAllocateNothingPerRowOrRecord) {
 // The allocations of one whole conversion of a table in the given format.
 std::size_t allocationsOfRun(int columns, int rowCount, int format) {
   const ScratchDirectory scratch;
-  writeFile("table.txt", columnFile(columns, rowCount));
+  writeFile("table.txt", columnFile(columns, rowCount, format == 2));
   std::istringstream consoleIn("table.txt\n" + std::to_string(columns) + "\n-99.999\n" +
                                std::to_string(format) + "\n1\n\n");
   NullBuffer nothing;
@@ -249,7 +250,7 @@ TEST(HotPathAllocations, WholeRunAllocatesTheSameForAnyTableSize) {
 std::size_t allocationsOfCommandLine(int columns, int rowCount, const char* format,
                                      const char* output) {
   const ScratchDirectory scratch;
-  writeFile("table.txt", columnFile(columns, rowCount));
+  writeFile("table.txt", columnFile(columns, rowCount, std::string_view(format) == "crn"));
   std::vector<const char*> argv{"ringfold", "-f", format};
   if (std::string_view(output) == "--check") {
     argv.push_back(output);

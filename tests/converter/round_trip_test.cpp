@@ -239,18 +239,37 @@ struct ExpectedRefusal {
 
 std::optional<ExpectedRefusal> expectedRefusal(const GeneratedTable& table, DecadalKind kind) {
   const std::string record = kind == DecadalKind::Index ? "an index record" : "an increment record";
+  if (kind == DecadalKind::Increment) {
+    // Increment records have no mark for a missing ring: the first pad cell between a column's
+    // first and last value is refused (every value here fits an increment record).
+    for (const GeneratedColumn& column : table.columns) {
+      const auto isValue = [&](const std::string& cell) { return cell != table.padCell; };
+      const auto first = std::find_if(column.cells.begin(), column.cells.end(), isValue);
+      if (first == column.cells.end()) continue;
+      const auto last = std::find_if(column.cells.rbegin(), column.cells.rend(), isValue).base();
+      const auto blank = std::find(first, last, table.padCell);
+      if (blank == last) continue;
+      return ExpectedRefusal{
+          " *** column " + column.title + ", year " +
+              std::to_string(table.firstYear + (blank - column.cells.begin())) + ": ",
+          ": a blank cell inside the series cannot be written in increment records; split the "
+          "series or fill the ring ***\r\n"};
+    }
+    return std::nullopt;
+  }
   for (const DecadalSeries& one : expectedSeries(table, kind)) {
     const auto column =
         std::find_if(table.columns.begin(), table.columns.end(), [&](const GeneratedColumn& c) {
           return expectedIdentifier(c.title, one.firstYear, kind) == one.identifier;
         });
     for (std::size_t k = 0; k < one.values.size(); ++k) {
-      if (one.values[k] != AsteriskValue) continue;
+      // A value that would be written as the filler reads as no value.
+      const bool filler = one.values[k] == 9990;
+      if (one.values[k] != AsteriskValue && !filler) continue;
       const std::string start = " *** column " + column->title + ", year " +
                                 std::to_string(one.firstYear + static_cast<std::int64_t>(k)) + ": ";
-      const bool pad = kind == DecadalKind::Increment;  // only a pad cell is too wide there
-      return ExpectedRefusal{pad ? start + "-999.900" : start,
-                             " does not fit " + record + " ***\r\n"};
+      return ExpectedRefusal{start, filler ? " would be written as the filler 9990 ***\r\n"
+                                           : " does not fit " + record + " ***\r\n"};
     }
   }
   return std::nullopt;

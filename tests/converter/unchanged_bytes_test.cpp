@@ -37,6 +37,17 @@ TEST(UnchangedBytes, TablesThatPassEveryCheckConvertAsBefore) {
     const auto table = generateTable(seed);
     writeFileBytes("site.txt", table.columnFile);
     const auto run = runConverterWith(table.answers);
+    if (!table.expectedRefusal.empty()) {
+      // A pad cell inside an increment series is refused now: nothing is written.
+      EXPECT_EQ(run.status, 1) << kept;
+      EXPECT_TRUE(run.console.ends_with("  *** " + table.expectedRefusal + " ***\r\n"))
+          << kept << "\n"
+          << run.console;
+      EXPECT_TRUE(!std::filesystem::exists("site.txt_dec") ||
+                  std::filesystem::file_size("site.txt_dec") == 0)
+          << kept;
+      continue;
+    }
     EXPECT_EQ(std::to_string(run.status) + "\n", readFileBytes(kept / "status")) << kept;
     // Whole texts, so that a failure shows the lines that differ.
     EXPECT_EQ(run.console, readFileBytes(kept / "console")) << kept;

@@ -239,6 +239,25 @@ TEST(DecadalReader, TheScaledValuesLineIsPassedOverWithItsAmount) {
   EXPECT_EQ(back.table, "Year\tA\n1990\t0.312\n1991\t0.010\n");
 }
 
+TEST(DecadalReader, TheScaledValuesLineAfterASiteHeaderIsPassedOverWithItsAmount) {
+  const std::string scaled = " Scaled values +  1.500000\r\nA       1990   312    10 -9999\r\n";
+  // Numbered records, as a conversion with a header writes them, then the shift's line.
+  ReadBack back = readBack("XY0001 1 Site\r\nXY0001 2\r\nXY0001 3\r\n" + scaled);
+  ASSERT_EQ(back.refusal, "");
+  EXPECT_TRUE(back.result.hasHeader);
+  EXPECT_EQ(back.result.scaledAmount, "1.500000");
+  EXPECT_EQ(back.table, "Year\tA\n1990\t0.312\n1991\t0.010\n");
+  // Three lines without record numbers.
+  back = readBack("Hurricane Ridge\nUnited States\nFritz\n" + scaled);
+  ASSERT_EQ(back.refusal, "");
+  EXPECT_TRUE(back.result.hasHeader);
+  EXPECT_EQ(back.result.scaledAmount, "1.500000");
+  EXPECT_EQ(back.table, "Year\tA\n1990\t0.312\n1991\t0.010\n");
+  // Only the line right after the header: a second one is no record.
+  back = readBack("XY0001 1\r\nXY0001 2\r\nXY0001 3\r\n Scaled values +  2\r\n" + scaled);
+  EXPECT_EQ(back.refusal.substr(0, 16), " *** line 5, col");
+}
+
 TEST(DecadalReader, TitlesAreQuotedWhereAnUnquotedTitleWouldSplit) {
   EXPECT_EQ(tableTitle("AB CD"), "'AB CD'");
   EXPECT_EQ(tableTitle("A,B"), "'A,B'");

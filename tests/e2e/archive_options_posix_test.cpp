@@ -243,6 +243,29 @@ TEST(Hundredths, AValueThatDoesNotFitIsRefused) {
   EXPECT_EQ(run.files["t.txt_dec"], "old\r\n");
 }
 
+// Hundredths have no mark for a missing ring either, and -99.99 in hundredths is -9999, which a
+// reader takes for the stop value of thousandths.
+TEST(Hundredths, AGapAndAValueWrittenAsMinus9999AreRefused) {
+  const struct {
+    const char* table;
+    const char* err;
+  } cases[] = {
+      {"Year\tA\n1969\t1.0\n1970\t-99.999\n1971\t2.0\n",
+       "t.txt: column A, year 1970: a blank cell inside the series cannot be written in increment "
+       "records; split the series or fill the ring\n"},
+      {"Year\tA\n1969\t1.0\n1970\t-99.99\n",
+       "t.txt: column A, year 1970: -99.9900 would be written as the stop value -9999\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run =
+        runWith({{"t.txt", c.table}, {"t.txt_dec", "old\r\n"}}, {"--precision", "0.01", "t.txt"});
+    EXPECT_EQ(run.status, 1) << c.table;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.files["t.txt_dec"], "old\r\n");
+    EXPECT_EQ(run.files.size(), 2u);
+  }
+}
+
 TEST(Hundredths, AreForIncrementRecordsOnly) {
   for (const char* precision : {"0.01", "0.001"}) {
     ProgramRun run =
@@ -424,6 +447,57 @@ TEST(RoundTrip, EmptyFieldsComeBackEmptyAndLeadingBlanksStay) {
   ProgramRun again = runWith({{"t.txt", trip.table}, {"h", trip.files["back.hdr"]}},
                              {"--header", "h", "-o", "-", "t.txt"});
   EXPECT_EQ(again.out, trip.decadal);
+}
+
+// A shifted table with a header: the header records, then the line of scaled values, then the
+// series. The smallest value -0.5 gives the amount 0.6: A's -0.5, 0.4 and 2 become 100, 1000
+// and 2600 thousandths, B's 0.75 and -0.25 become 1350 and 350. --to-table passes over the
+// header (its fields kept) and the line after it (its amount reported) and gives the shifted
+// values; converted again with the header read back they give the same records without the
+// line of scaled values.
+TEST(RoundTrip, AShiftedTableWithAHeaderComesBackShiftedWithItsHeader) {
+  const char* header =
+      "site-id: XY0001\nsite-name: Negative Site\ncountry: Norway\n"
+      "investigators: A. Reader\n";
+  const char* table =
+      "Year\tA\tB\n"
+      "1990\t-0.5\t-99.999\n"
+      "1991\t0.4\t0.75\n"
+      "1992\t2\t-0.25\n";
+  // Record 2: Norway in 10-15, blanks to column 67, 1990 in 68-71, 1992 in 73-76.
+  const std::string headerRecords =
+      "XY0001 1 Negative Site\r\n"
+      "XY0001 2 Norway" +
+      std::string(52, ' ') +
+      "1990 1992\r\n"
+      "XY0001 3 A. Reader\r\n";
+  const std::string series =
+      "A       1990   100  1000  2600 -9999\r\n"
+      "B       1991  1350   350 -9999\r\n";
+  ProgramRun written = runWith({{"t.txt", table}, {"h", header}},
+                               {"--header", "h", "--shift", "-o", "a.rwl", "t.txt"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  ASSERT_EQ(written.files["a.rwl"], headerRecords + " Scaled values +  0.600000\r\n" + series);
+
+  ProgramRun back = runWith({{"a.rwl", written.files["a.rwl"]}},
+                            {"--to-table", "--header-out", "back.hdr", "-o", "back.txt", "a.rwl"});
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.err,
+            "a.rwl: 2 series, 1990-1992, shifted by 0.600000 -> back.txt, header -> back.hdr\n");
+  EXPECT_EQ(back.files["back.txt"],
+            "Year\tA\tB\n"
+            "1990\t0.100\t-99.999\n"
+            "1991\t1.000\t1.350\n"
+            "1992\t2.600\t0.350\n");
+  EXPECT_EQ(back.files["back.hdr"],
+            "site-id: XY0001\nsite-name: Negative Site\nspecies-code:\ncountry: Norway\n"
+            "species:\nelevation:\nlat-long:\nyears: 1990 1992\ninvestigators: A. Reader\n"
+            "completed:\n");
+
+  ProgramRun again = runWith({{"t.txt", back.files["back.txt"]}, {"h", back.files["back.hdr"]}},
+                             {"--header", "h", "-o", "-", "t.txt"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, headerRecords + series);
 }
 
 TEST(RoundTrip, HundredthsComeBackWithTwoDecimalsAndConvertToTheSameRecords) {

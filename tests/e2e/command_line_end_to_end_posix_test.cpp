@@ -161,7 +161,7 @@ TEST(CommandLine, ConvertsEveryTableAndKeepsTheOldFileOfTheRefusedOne) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "c.txt: 1 series, 2001-2003 -> c.txt_dec\n");
   const std::map<std::string, std::string> expected{
       {"a.txt", SiteTable},          {"a.txt_dec", SiteRecords}, {"b.txt", GapTable},
@@ -176,7 +176,7 @@ TEST(CommandLine, QuietReportsOnlyRefusalsAndFailures) {
   const ProgramRun run = runRingfold(work.path(), {"-q", "a.txt", "b.txt", "missing.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "missing.txt: file not found\n");
   EXPECT_EQ(work.read("a.txt_dec"), SiteRecords);
 }
@@ -194,7 +194,7 @@ TEST(CommandLine, CheckReadsEveryTableAndWritesNothing) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
             "a.txt: 3 series, 1967-1971, checked\n"
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "c.txt: 1 series, 2001-2003, checked\n");
 
   const ProgramRun passed = runRingfold(work.path(), {"--check", "-f", "crn", "c.txt"});
@@ -216,7 +216,7 @@ TEST(CommandLine, OutputDashWritesTheDecadalFileToStandardOutput) {
   const ProgramRun refused = runRingfold(work.path(), {"-o", "-", "b.txt"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "b.txt: years of column A do not step by one\n");
+  EXPECT_EQ(refused.err, "b.txt: line 4: year 1993 does not follow year 1991 in column A\n");
 }
 
 TEST(CommandLine, OutputNamesTheDecadalFile) {
@@ -511,7 +511,7 @@ TEST(CommandLine, ShowsTheTablesFinishedOnATerminalWithJobs) {
   reports += bytes.substr(at);
   EXPECT_EQ(reports,
             "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
-            "b.txt: years of column A do not step by one\n"
+            "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
             "c.txt: 1 series, 2001-2003 -> c.txt_dec\n");
 }
 
@@ -596,7 +596,7 @@ TEST(CommandLine, JobsGiveTheReportsAndFilesOfOneTableAtATime) {
       {{},
        1,
        "a.txt: 3 series, 1967-1971 -> a.txt_dec\n"
-       "b.txt: years of column A do not step by one\n"
+       "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
        "missing.txt: file not found\n"
        "c.txt: 1 series, 2001-2003 -> c.txt_dec\n"
        "d.txt: d.txt_dec: access denied\n"
@@ -605,7 +605,7 @@ TEST(CommandLine, JobsGiveTheReportsAndFilesOfOneTableAtATime) {
        converted},
       {{"-q"},
        1,
-       "b.txt: years of column A do not step by one\n"
+       "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
        "missing.txt: file not found\n"
        "d.txt: d.txt_dec: access denied\n"
        "a.txt_dec: line 2, column 1 is not a number\n",
@@ -614,7 +614,7 @@ TEST(CommandLine, JobsGiveTheReportsAndFilesOfOneTableAtATime) {
       {{"--check"},
        1,
        "a.txt: 3 series, 1967-1971, checked\n"
-       "b.txt: years of column A do not step by one\n"
+       "b.txt: line 4: year 1993 does not follow year 1991 in column A\n"
        "missing.txt: file not found\n"
        "c.txt: 1 series, 2001-2003, checked\n"
        "d.txt: 1 series, 2001-2003, checked\n"
@@ -848,6 +848,88 @@ INSTANTIATE_TEST_SUITE_P(Cases, SameFileAsTheDialogue, testing::ValuesIn(convert
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// The cases whose table the dialogue refuses, after the file report (not for an answer).
+std::vector<std::string> tableRefusalCases() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(CasesDirectory)) {
+    const fs::path expected = entry.path() / "expected";
+    const std::string stdout = readFileBytes(expected / "stdout");
+    if (readFileBytes(expected / "status") == "1\n" &&
+        stdout.find("  ==================================|\r\n") != std::string::npos &&
+        stdout.ends_with(" ***\r\n") && stdout.find(" *** answer \"") == std::string::npos) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SameRefusalAsTheDialogue : public testing::TestWithParam<std::string> {};
+
+// Every end-to-end case whose table the dialogue refuses, given to the command line with the
+// same answers, is refused with the same text on its report line; the files it finds keep their
+// bytes.
+TEST_P(SameRefusalAsTheDialogue, ForTheSameAnswers) {
+  const fs::path folder = CasesDirectory / GetParam();
+  WorkDirectory work;
+  if (fs::exists(folder / "files")) {
+    fs::copy(folder / "files", work.path(), fs::copy_options::recursive);
+  }
+  if (fs::exists(folder / "setup.sh")) {
+    const std::string command =
+        "cd '" + work.path().string() + "' && bash '" + (folder / "setup.sh").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  const std::map<std::string, std::string> before = work.files();
+  const std::string stdout = readFileBytes(folder / "expected" / "stdout");
+  const bool asked = stdout.find("There appears to be some negative values") != std::string::npos;
+  const DialogueAnswers answers = readAnswers(readFileBytes(folder / "answers"), asked);
+  // The last console line: " *** TEXT ***" after what the line held before it.
+  const std::size_t frame = stdout.rfind(" *** ", stdout.size() - 6);
+  const std::string text = stdout.substr(frame + 5, stdout.size() - 6 - (frame + 5));
+  const ProgramRun run = runRingfold(work.path(), sameAnswersAsOptions(answers));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, answers.inputName + ": " + text + "\n");
+  EXPECT_EQ(work.files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SameRefusalAsTheDialogue, testing::ValuesIn(tableRefusalCases()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// Counted on the title line, the columns of a table give the dialogue's refusal of its titles,
+// and a table saved with carriage returns alone converts as the one saved with line feeds.
+TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
+  WorkDirectory work;
+  const struct {
+    const char* table;
+    const char* err;
+  } refused[] = {
+      {"Year\tN/S\tTOR\n1967\t0.5\t0.6\n",
+       "t.txt: line 1, column 2: a slash ends the titles; quote a title that holds one\n"},
+      {"Year\tTree 1\tTree 2\n1967\t0.5\t0.6\n",
+       "t.txt: column 2: the title \"Tree 1\" holds a blank; quote it or join its words\n"},
+      {"Year\t\tTur\n1967\t0.5\t0.6\n", "t.txt: column 2 has no title\n"},
+  };
+  for (const auto& c : refused) {
+    work.write("t.txt", c.table);
+    const ProgramRun run = runRingfold(work.path(), {"t.txt"});
+    EXPECT_EQ(run.status, 1) << c.table;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(fs::exists(work.path() / "t.txt_dec"));
+  }
+  work.write("t.txt", "Year\tA\tB\r1967\t0.5\t0.6\r1968\t0.7\t-99.999\r");
+  const ProgramRun run = runRingfold(work.path(), {"t.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "t.txt: 2 series, 1967-1968 -> t.txt_dec\n");
+  EXPECT_EQ(work.read("t.txt_dec"),
+            "A       1967   500   700 -9999\r\n"
+            "B       1967   600 -9999\r\n");
+}
 
 std::vector<std::string> realTables() {
   std::vector<std::string> names;

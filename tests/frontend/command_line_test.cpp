@@ -152,7 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"-j", "+2", "a"}, "--jobs"}, BadCase{{"-j", "2.0", "a"}, "--jobs"},
         BadCase{{"-j", "two", "a"}, "--jobs"}, BadCase{{"-j", "", "a"}, "--jobs"},
         BadCase{{"-j", "1 2", "a"}, "--jobs"}, BadCase{{"-j", "4294967298", "a"}, "--jobs"},
-        BadCase{{"a", "--jobs"}, "--jobs"}));
+        BadCase{{"a", "--jobs"}, "--jobs"},
+        // The answers that the dialogue refuses as not one number.
+        BadCase{{"--pad", "-99,999", "a"}, "--pad: '-99,999' is not one value"},
+        BadCase{{"-s", "1,5", "a"}, "--scale: '1,5' is not one value"},
+        BadCase{{"-c", "4 5", "a"}, "--columns: '4 5' is not one value"},
+        BadCase{{"-c", "2*4", "a"}, "--columns: '2*4' is not one value"},
+        BadCase{{"-p", "1.5.3", "a"}, "--pad: '1.5.3' is not one number"},
+        BadCase{{"-p", "1Q3", "a"}, "--pad: '1Q3' is not one number"},
+        BadCase{{"-p", "-", "a"}, "--pad: '-' is not one number"},
+        BadCase{{"-p", ".", "a"}, "--pad: '.' is not one number"},
+        BadCase{{"-p", "E5", "a"}, "--pad: 'E5' is not one number"},
+        BadCase{{"-s", "1.5.3", "a"}, "--scale: '1.5.3' is not one number"},
+        BadCase{{"-s", "1Q3", "a"}, "--scale: '1Q3' is not one number"},
+        BadCase{{"-c", "1Q3", "a"}, "--columns"}));
 
 TEST(CommandLine, HelpListsEveryOptionWithItsDefault) {
   std::string out;

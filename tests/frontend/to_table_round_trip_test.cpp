@@ -55,7 +55,7 @@ TEST(ToTableRoundTrip, GeneratedTablesComeBackToTheirDecadalFiles) {
   int shifted = 0;
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
     const ScratchDirectory scratch;
-    const auto table = generateTable(seed);
+    const auto table = generateTable(seed, testsupport::InnerPads::Filled);
     writeFileBytes("site.txt", table.columnFile);
     const auto run = runConverterWith(table.answers);
     ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.console;

@@ -1,5 +1,6 @@
 #include "support/generated_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ringfold::testsupport {
@@ -35,7 +36,7 @@ std::string decimals(int thousandths, int places) {
 
 }  // namespace
 
-GeneratedTable generateTable(std::uint32_t seed) {
+GeneratedTable generateTable(std::uint32_t seed, InnerPads innerPads) {
   Lcg random(seed);
   const int valueColumns = 1 + random.below(9);
   const int rows = 1 + random.below(45);
@@ -67,6 +68,9 @@ GeneratedTable generateTable(std::uint32_t seed) {
     last[static_cast<std::size_t>(j)] = first[static_cast<std::size_t>(j)] +
                                         random.below(rows - first[static_cast<std::size_t>(j)]);
   }
+  // Which cells hold a value, for telling the blank cells inside an increment series.
+  std::vector<std::vector<bool>> holdsValue(static_cast<std::size_t>(valueColumns),
+                                            std::vector<bool>(static_cast<std::size_t>(rows)));
   for (int i = 0; i < rows; ++i) {
     if (random.below(8) == 0) file += random.below(2) == 1 ? lineEnd : "  \t" + lineEnd;
     file += std::to_string(firstYear + i);
@@ -75,7 +79,7 @@ GeneratedTable generateTable(std::uint32_t seed) {
       file += separator;
       const auto column = static_cast<std::size_t>(j);
       const bool inside = i >= first[column] && i <= last[column];
-      if (!inside || (!index && random.below(10) == 0)) {
+      if (!inside || (!index && innerPads == InnerPads::Kept && random.below(10) == 0)) {
         file += "-99.999";
         continue;
       }
@@ -84,6 +88,8 @@ GeneratedTable generateTable(std::uint32_t seed) {
         // Two cells of one value as a repeat form.
         const int value = 1 + random.below(index ? 9000 : 60000);
         file.append("2*").append(decimals(value, 3));
+        holdsValue[column][static_cast<std::size_t>(i)] = true;
+        holdsValue[column + 1][static_cast<std::size_t>(i)] = true;
         repeat = 1;
         ++j;
         continue;
@@ -92,11 +98,24 @@ GeneratedTable generateTable(std::uint32_t seed) {
       int value = 1 + random.below(index ? 9000 : 60000);
       if (negatives && random.below(5) == 0) value = -value / 10;
       file += decimals(value, random.below(2) == 1 ? 4 : 3);
+      holdsValue[column][static_cast<std::size_t>(i)] = true;
     }
     file += lineEnd;
   }
 
   GeneratedTable table;
+  for (int j = 0; j < valueColumns && !index && table.expectedRefusal.empty(); ++j) {
+    const std::vector<bool>& values = holdsValue[static_cast<std::size_t>(j)];
+    const auto firstValue = std::find(values.begin(), values.end(), true);
+    const auto lastValue = std::find(values.rbegin(), values.rend(), true).base();
+    const auto blank = std::find(firstValue, lastValue, false);
+    if (blank != lastValue) {
+      table.expectedRefusal = "column S" + std::to_string(j + 1) + ", year " +
+                              std::to_string(firstYear + (blank - values.begin())) +
+                              ": a blank cell inside the series cannot be written in increment "
+                              "records; split the series or fill the ring";
+    }
+  }
   table.columnFile = file;
   table.answers = "site.txt\n" + std::to_string(valueColumns + 1) + "\n-99.999\n" +
                   (index ? "2" : "1") + "\n" + (factor ? "1.5" : "1") + "\n" + (shift ? "T" : "F") +

@@ -450,3 +450,75 @@ TEST(FreeFormRead, TextsOnOneLine) {
 
 }  // namespace
 }  // namespace ringfold
+
+namespace ringfold {
+namespace {
+
+// A console answer holds its one value and nothing more: after it only blanks and the one comma
+// or slash that may end it; a null value alone keeps the value before.
+TEST(FreeFormRead, AnAnswerIsOneValueAlone) {
+  struct AnswerCase {
+    const char* typed;
+    bool alone;
+    std::int32_t value;  // 7 before the answer
+  };
+  constexpr AnswerCase Cases[] = {
+      {"4", true, 4},       {" 4 ", true, 4},  {"4,", true, 4},   {"4 ,  ", true, 4},
+      {"4/", true, 4},      {"4 / ", true, 4}, {",", true, 7},    {"/", true, 7},
+      {"\n  \n4", true, 4}, {"1*4", true, 4},  {"4 5", false, 4}, {"4,5", false, 4},
+      {"4,,", false, 4},    {",5", false, 7},  {"2*4", false, 4}, {"4/5", false, 4},
+  };
+  for (const AnswerCase& c : Cases) {
+    MemoryByteSource bytes(c.typed);
+    RecordReader reader(bytes);
+    FreeFormRead read(reader);
+    std::int32_t value = 7;
+    bool alone = !c.alone;
+    std::string_view line;
+    EXPECT_EQ(read.answer(ReadItem::integer(value), alone, line), ReadOutcome::Ok) << c.typed;
+    EXPECT_EQ(alone, c.alone) << c.typed;
+    EXPECT_EQ(value, c.value) << c.typed;
+  }
+  for (const char* partial : {"1.5.3", "1Q3", "-", ".", "E5", "1.2-"}) {
+    MemoryByteSource bytes(partial);
+    RecordReader reader(bytes);
+    FreeFormRead read(reader);
+    float value = 0.0f;
+    bool alone = true;
+    std::string_view line;
+    EXPECT_EQ(read.answer(ReadItem::real(value), alone, line), ReadOutcome::Ok) << partial;
+    EXPECT_FALSE(alone) << partial;
+    EXPECT_EQ(line, partial);
+  }
+}
+
+TEST(FreeFormRead, TrueOrFalseKnowsTFAndNOnly) {
+  struct LogicalCase {
+    const char* typed;
+    bool known;
+    std::int32_t value;
+  };
+  constexpr LogicalCase Cases[] = {
+      {"T", true, 1},    {"t", true, 1},       {".TRUE.", true, 1}, {"  .t", true, 1},
+      {"F", true, 0},    {".false.", true, 0}, {"no", true, 0},     {"N", true, 0},
+      {"\nF", true, 0},  {"yes", false, 0},    {"Y", false, 0},     {"1", false, 0},
+      {"0", false, 0},   {"X", false, 0},      {",", false, 0},     {"/", false, 0},
+      {"2*T", false, 0}, {"1*T", false, 0},    {"'T'", false, 0},   {"..T", false, 0},
+  };
+  for (const LogicalCase& c : Cases) {
+    MemoryByteSource bytes(c.typed);
+    RecordReader reader(bytes);
+    FreeFormRead read(reader);
+    std::int32_t value = 0;
+    bool known = !c.known;
+    std::string_view line;
+    EXPECT_EQ(read.trueOrFalse(value, known, line), ReadOutcome::Ok) << c.typed;
+    EXPECT_EQ(known, c.known) << c.typed;
+    if (c.known) {
+      EXPECT_EQ(value, c.value) << c.typed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ringfold

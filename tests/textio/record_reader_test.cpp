@@ -42,6 +42,42 @@ TEST(RecordReader, LineEndsCarriageReturnsAndTabs) {
   EXPECT_EQ(linesOf(std::string("a\0b\n", 4)), (Lines{std::string("a\0b", 3)}));
 }
 
+// A file's lines: a carriage return alone ends a line as a line feed does, CR LF is one line
+// end, also where the two fall into two transfer blocks; in both forms of a line.
+TEST(RecordReader, CarriageReturnsAloneEndTheLinesOfAFile) {
+  const std::pair<std::string, Lines> cases[] = {
+      {"a\rb\rc\r", {"a", "b", "c"}},
+      {"a\rb\r\nc", {"a", "b", "c"}},
+      {"a\r\rb\n", {"a", "", "b"}},
+      {"a\r\r\nb\r\n\r\n", {"a", "", "b", ""}},
+      {"Year\tTur\r1967\t1\r", {"Year    Tur", "1967    1"}},
+      {"\r\n\r", {"", ""}},
+      {"ab\rcd", {"ab", "cd"}},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    for (const std::size_t block :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8192}}) {
+      for (const RecordReader::Form form :
+           {RecordReader::Form::Expanded, RecordReader::Form::NumbersOnly}) {
+        MemoryByteSource source(bytes);
+        RecordReader reader(source, block);
+        reader.endLinesAtLoneCarriageReturns();
+        Lines lines;
+        while (reader.nextLine(form)) lines.emplace_back(reader.line());
+        Lines wanted = expected;
+        if (form == RecordReader::Form::NumbersOnly) {
+          for (std::string& line : wanted) {
+            if (line == "Year    Tur") line = "Year\tTur";
+            if (line == "1967    1") line = "1967\t1";
+          }
+        }
+        EXPECT_EQ(lines, wanted) << "block " << block;
+        EXPECT_EQ(reader.lineNumber(), static_cast<std::int64_t>(wanted.size()));
+      }
+    }
+  }
+}
+
 TEST(RecordReader, LastLineWithoutLineFeedIsKeptWhenItHoldsACharacter) {
   EXPECT_EQ(linesOf("a\nlast"), (Lines{"a", "last"}));
   EXPECT_EQ(linesOf("a\n\r"), (Lines{"a"}));

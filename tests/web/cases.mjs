@@ -70,11 +70,23 @@ export function layOut(folder) {
   return work;
 }
 
+// The header file of options.header beside the table, as the page writes it: one `key: value`
+// line (CR LF) for each field, in the order given, a line feed within a key or value as a CR.
+export const headerFileName = 'header.txt';
+
+export function headerFileText(header) {
+  const oneLine = (text) => text.replace(/\n/g, '\r');
+  return Object.entries(header).map(([key, value]) => `${oneLine(key)}: ${oneLine(value)}\r\n`).join('');
+}
+
 export function convertArguments(options, toStandardOutput) {
   const args = ['-f', options.format, '-p', options.pad];
   if (options.columns !== undefined && options.columns !== null) args.push('-c', String(options.columns));
   args.push('-s', options.scale);
   if (options.shift) args.push('--shift');
+  if (options.precision !== undefined && options.precision !== null) args.push('--precision', options.precision);
+  if (options.depth) args.push('--depth');
+  if (options.header) args.push('--header', headerFileName);
   if (toStandardOutput) args.push('-o', '-');
   args.push(options.name);
   return args;
@@ -82,7 +94,7 @@ export function convertArguments(options, toStandardOutput) {
 
 // The native command line on a file NAME holding `bytes`, alone in a fresh folder: the status,
 // the error stream and standard output of `ringfold ARGS -o - NAME`, and the error stream of
-// the same run without `-o -`.
+// the same run without `-o -`; with options.header, the header file beside it.
 export function runNative(options, bytes) {
   const environment = { ...process.env };
   delete environment.RINGFOLD_THREADS;
@@ -92,6 +104,7 @@ export function runNative(options, bytes) {
       const slash = options.name.lastIndexOf('/');
       if (slash > 0) fs.mkdirSync(path.join(work, options.name.slice(0, slash)), { recursive: true });
       if (options.name !== '') fs.writeFileSync(path.join(work, options.name), bytes);
+      if (options.header) fs.writeFileSync(path.join(work, headerFileName), headerFileText(options.header));
       const run = spawnSync(nativeProgram, args, { cwd: work, env: environment, maxBuffer: 1 << 28 });
       if (run.error) throw run.error;
       return run;

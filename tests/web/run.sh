@@ -15,4 +15,4 @@ cmake --build --preset default --target ringfold
 
 cd tests/web
 npm ci --no-audit --no-fund
-node --test --test-concurrency=1 convert_cases.test.mjs page_form.test.mjs
+node --test --test-concurrency=1 convert_cases.test.mjs page_form.test.mjs archive_options.test.mjs

@@ -61,7 +61,7 @@ check() {
 
 start refused years-not-stepping-by-one-refused "wine '$program'"
 type_answers refused
-if wait_for_screen refused "*** years of column Bad do not step by one ***"; then
+if wait_for_screen refused "*** line 4: year 1904 does not follow year 1902 in column Bad ***"; then
   sleep 3
   check "$([ -f "$work/refused.ended" ] && cat "$work/refused.ended" || echo held)" held \
     "after a refusal the console window is held"
