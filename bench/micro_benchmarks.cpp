@@ -203,8 +203,10 @@ void writeIncrementRecord(benchmark::State& state) {
   DiscardingSink sink;
   constexpr std::array<std::int32_t, ringfold::ValuesPerRecord> fields{
       2052, 1849, 1687, 1300, 1178, 1340, 1920, 1741, 1541, 1091};
+  const ringfold::RecordVariant variant = ringfold::incrementVariant(1010);
+  const std::array<char, 8> identifier = ringfold::incrementIdentifier("S0001   ");
   while (state.KeepRunning()) {
-    ringfold::writeIncrementRecord(sink, "S0001   ", 1010, fields);
+    ringfold::writeIncrementRecord(sink, identifier, variant, 1010, fields);
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
@@ -217,8 +219,11 @@ void writeIndexRecord(benchmark::State& state) {
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     pairs[k] = {static_cast<std::int32_t>(850 + 37 * k), 1};
   }
+  const ringfold::RecordVariant variant = ringfold::indexVariant(1010);
+  const std::array<char, 8> identifier =
+      ringfold::indexIdentifier("S0001   ", variant.identifierWidth);
   while (state.KeepRunning()) {
-    ringfold::writeIndexRecord(sink, "S0001   ", 1010, pairs);
+    ringfold::writeIndexRecord(sink, identifier, variant, 1010, pairs);
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
@@ -253,13 +258,15 @@ void writeSeries(benchmark::State& state) {
   const std::vector<float> values = seriesValues();
   const ringfold::OutputKind kind =
       state.range(0) == 2 ? ringfold::OutputKind::Index : ringfold::OutputKind::Increment;
+  const std::string identifier =
+      ringfold::seriesIdentifier(ringfold::seriesFormat(1001, kind), "S0001   ");
   DiscardingSink sink;
   while (state.KeepRunning()) {
-    ringfold::trrw("S0001   ", 1001, SeriesLength, values, sink, kind);
+    ringfold::trrw(identifier, 1001, SeriesLength, values, {}, {}, sink, kind);
   }
   state.SetItemsProcessed(state.iterations() * SeriesLength);
   state.SetBytesProcessed(static_cast<std::int64_t>(sink.bytes()));
-  state.SetLabel(std::string(ringfold::writerCode(kind)));
+  state.SetLabel(kind == ringfold::OutputKind::Index ? "index records" : "increment records");
 }
 BENCHMARK(writeSeries)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -66,9 +66,9 @@ class ColumnTable {
     const Title& t = titles[static_cast<std::size_t>(column - 1)];
     return {t.data(), t.size()};
   }
-  float indexValue(int row) const { return cell(row, 0); }
-  float& value(int column, int row) { return cell(row, column); }
-  float value(int column, int row) const { return cell(row, column); }
+  float indexValue(int row) const { return cell(0, row); }
+  float& value(int column, int row) { return cell(column, row); }
+  float value(int column, int row) const { return cell(column, row); }
 
   // Sets the cells of a row: the index value and `columnCount` - 1 values (at least the index
   // value, at most MaxRowWidth). Called once, before the first row is stored.
@@ -78,13 +78,13 @@ class ColumnTable {
 
   // The address of a cell, and how far apart the cells of one column lie in consecutive rows:
   // for walking down a column.
-  const float* cellAddress(int column, int row) const { return cells_.get() + offset(row, column); }
+  const float* cellAddress(int column, int row) const { return cells_.get() + offset(column, row); }
   std::size_t rowStride() const { return static_cast<std::size_t>(rowWidth_); }
 
   // The index value and the values of a row, in file order.
   std::span<float> row(int row) {
     RINGFOLD_CHECK(row >= 1 && row <= MaxSeriesLength);
-    return {cells_.get() + offset(row, 0), static_cast<std::size_t>(rowWidth_)};
+    return {cells_.get() + offset(0, row), static_cast<std::size_t>(rowWidth_)};
   }
 
  private:
@@ -92,12 +92,13 @@ class ColumnTable {
     void operator()(float* cells) const { std::free(cells); }
   };
 
-  std::size_t offset(int row, int column) const {
+  // Column 0 is the index value.
+  std::size_t offset(int column, int row) const {
     return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(rowWidth_) +
            static_cast<std::size_t>(column);
   }
-  float& cell(int row, int column) { return cells_.get()[offset(row, column)]; }
-  float cell(int row, int column) const { return cells_.get()[offset(row, column)]; }
+  float& cell(int column, int row) { return cells_.get()[offset(column, row)]; }
+  float cell(int column, int row) const { return cells_.get()[offset(column, row)]; }
 
   // The block comes zero-filled from the system, without touching the pages a file never
   // reaches, and in large pages where the system offers them.

@@ -15,9 +15,8 @@ struct RowThreads {
   static constexpr int SettableMaxCount = 64;
   // The smallest column file that threads take: starting and ending them, and the memory they
   // take, cost a few milliseconds whatever the size, which below about 3 MB is as much as they
-  // gain (measured on 8 threads in a virtual machine: tables of 0.74 to 2.15 MB 15 to 75%
-  // slower on threads, 2.2 to 3 MB about as fast, 4.4 MB 20% faster), so that small tables stay
-  // as fast as on one thread.
+  // gain (the measurements are in bench/README.md), so that small tables stay as fast as on one
+  // thread.
   static constexpr long long SmallestFileBytes = 3LL << 20;
 
   int count = 0;  // 0: chosen by the machine and the file's size

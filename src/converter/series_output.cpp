@@ -91,9 +91,11 @@ void writeColumnSeries(const ColumnTable& table, int j, const ColumnRange& range
   const auto filled = static_cast<std::size_t>(count);
   const std::span<const std::int32_t> depths =
       table.depths.any() ? gatherDepths(table, j, range, buffers) : std::span<const std::int32_t>();
-  trrw(table.title(j), range.firstYear, range.length, std::span<const float>(series, filled),
-       std::span<const bool>(seriesMissing, filled), depths, sink, settings.outputKind,
-       settings.precision);
+  const SeriesFormat format =
+      seriesFormat(range.firstYear, settings.outputKind, settings.precision);
+  trrw(seriesIdentifier(format, table.title(j)), range.firstYear, range.length,
+       std::span<const float>(series, filled), std::span<const bool>(seriesMissing, filled), depths,
+       sink, settings.outputKind, settings.precision);
 }
 
 // The most bytes the records of a series of `length` years take: a record for each decade it

@@ -44,24 +44,9 @@ std::array<char, 8> indexIdentifier(std::string_view title, int width) {
   return withLeadingBlanksAtEnd(title, width == 4 ? 5 : static_cast<std::size_t>(width));
 }
 
-void writeIncrementRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+void writeIncrementRecord(RecordSink& file, const std::array<char, 8>& identifier,
+                          RecordVariant variant, std::int32_t recordYear,
                           std::span<const std::int32_t> fields) {
-  writeIncrementRecord(file, title, incrementVariant(recordYear), recordYear, fields);
-}
-
-void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
-                      const std::array<IndexPair, ValuesPerRecord>& pairs) {
-  writeIndexRecord(file, title, indexVariant(recordYear), recordYear, pairs);
-}
-
-void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVariant variant,
-                          std::int32_t recordYear, std::span<const std::int32_t> fields) {
-  writeIncrementRecordAs(file, incrementIdentifier(title), variant, recordYear, fields);
-}
-
-void writeIncrementRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
-                            RecordVariant variant, std::int32_t recordYear,
-                            std::span<const std::int32_t> fields) {
   // Room for the 8 bytes that the last field stores.
   char record[IncrementLayout.fullWidth() + 8];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);
@@ -72,16 +57,9 @@ void writeIncrementRecordAs(RecordSink& file, const std::array<char, 8>& identif
   file.deliverRecord({record, static_cast<std::size_t>(out - record)}, true);
 }
 
-void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant variant,
-                      std::int32_t recordYear,
+void writeIndexRecord(RecordSink& file, const std::array<char, 8>& identifier,
+                      RecordVariant variant, std::int32_t recordYear,
                       const std::array<IndexPair, ValuesPerRecord>& pairs) {
-  writeIndexRecordAs(file, indexIdentifier(title, variant.identifierWidth), variant, recordYear,
-                     pairs);
-}
-
-void writeIndexRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
-                        RecordVariant variant, std::int32_t recordYear,
-                        const std::array<IndexPair, ValuesPerRecord>& pairs) {
   // Room for the 8 bytes that the last field stores.
   char record[IndexLayout.fullWidth() + 8];
   char* out = putText(record, {identifier.data(), identifier.size()}, variant.identifierWidth);

@@ -84,26 +84,16 @@ struct IndexPair {
   std::int32_t depth;
 };
 
-// One increment record: identifier, year, then 1 to 10 value fields of width 6. The variant is
-// given, or else the one of the record year.
-void writeIncrementRecord(RecordSink& file, std::string_view title, RecordVariant variant,
-                          std::int32_t recordYear, std::span<const std::int32_t> fields);
-void writeIncrementRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
-                          std::span<const std::int32_t> fields);
-
+// One increment record: identifier, year, then 1 to 10 value fields of width 6.
 // One index record: identifier, year, then ten pairs of a value of width 4 and a depth of width 3.
-void writeIndexRecord(RecordSink& file, std::string_view title, RecordVariant variant,
-                      std::int32_t recordYear, const std::array<IndexPair, ValuesPerRecord>& pairs);
-void writeIndexRecord(RecordSink& file, std::string_view title, std::int32_t recordYear,
+// The identifier is made beforehand (incrementIdentifier, or indexIdentifier at the variant's
+// identifier width), once for every record of a series; the record writes its first
+// variant.identifierWidth characters.
+void writeIncrementRecord(RecordSink& file, const std::array<char, 8>& identifier,
+                          RecordVariant variant, std::int32_t recordYear,
+                          std::span<const std::int32_t> fields);
+void writeIndexRecord(RecordSink& file, const std::array<char, 8>& identifier,
+                      RecordVariant variant, std::int32_t recordYear,
                       const std::array<IndexPair, ValuesPerRecord>& pairs);
-
-// The same records with their identifier made beforehand (incrementIdentifier, or
-// indexIdentifier at the variant's identifier width), once for every record of a series.
-void writeIncrementRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
-                            RecordVariant variant, std::int32_t recordYear,
-                            std::span<const std::int32_t> fields);
-void writeIndexRecordAs(RecordSink& file, const std::array<char, 8>& identifier,
-                        RecordVariant variant, std::int32_t recordYear,
-                        const std::array<IndexPair, ValuesPerRecord>& pairs);
 
 }  // namespace ringfold

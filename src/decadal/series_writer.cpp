@@ -23,15 +23,22 @@ int decadePosition(std::int32_t year) {
   return (remainder < 0 ? remainder + 10 : remainder) + 1;
 }
 
+// The identifier field of every record of a series, blank after the identifier.
+std::array<char, 8> identifierField(std::string_view identifier) {
+  std::array<char, 8> field;
+  field.fill(' ');
+  std::copy(identifier.begin(), identifier.end(), field.begin());
+  return field;
+}
+
 bool isMissing(std::span<const bool> missing, std::int64_t position) {
   const auto at = static_cast<std::size_t>(position);
   return at < missing.size() && missing[at];
 }
 
-void writeIncrementSeries(std::string_view identifier, RecordVariant variant, ValueScale scale,
-                          std::int32_t firstYear, std::int32_t length,
+void writeIncrementSeries(const std::array<char, 8>& identifier, RecordVariant variant,
+                          ValueScale scale, std::int32_t firstYear, std::int32_t length,
                           std::span<const float> values, RecordSink& file) {
-  const std::array<char, 8> madeIdentifier = incrementIdentifier(identifier);
   std::array<std::int32_t, ValuesPerRecord> fields{};
   std::int32_t year = firstYear;
   int fieldCount = 11 - decadePosition(firstYear);
@@ -47,8 +54,8 @@ void writeIncrementSeries(std::string_view identifier, RecordVariant variant, Va
     int written = count;
     const bool ended = count < fieldCount;
     if (ended) fields[static_cast<std::size_t>(written++)] = scale.stopValue;
-    writeIncrementRecordAs(
-        file, madeIdentifier, variant, year,
+    writeIncrementRecord(
+        file, identifier, variant, year,
         std::span<const std::int32_t>(fields.data(), static_cast<std::size_t>(written)));
     if (ended) return;
     year = addYears(year, fieldCount);
@@ -56,11 +63,10 @@ void writeIncrementSeries(std::string_view identifier, RecordVariant variant, Va
   }
 }
 
-void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::int32_t firstYear,
-                      std::int32_t length, std::span<const float> values,
+void writeIndexSeries(const std::array<char, 8>& identifier, RecordVariant variant,
+                      std::int32_t firstYear, std::int32_t length, std::span<const float> values,
                       std::span<const bool> missing, std::span<const std::int32_t> depths,
                       RecordSink& file) {
-  const std::array<char, 8> madeIdentifier = indexIdentifier(identifier, variant.identifierWidth);
   std::array<IndexPair, ValuesPerRecord> pairs{};
   std::int32_t year = firstYear;
   int startPair = decadePosition(firstYear);
@@ -80,7 +86,7 @@ void writeIndexSeries(std::string_view identifier, RecordVariant variant, std::i
       pairs[static_cast<std::size_t>(k - 1)] = {scaledInteger(values[at]),
                                                 at < depths.size() ? depths[at] : 1};
     }
-    writeIndexRecordAs(file, madeIdentifier, variant, year, pairs);
+    writeIndexRecord(file, identifier, variant, year, pairs);
     if (ended) return;
     year = addYears(year, 11 - startPair);
     startPair = 1;
@@ -118,13 +124,6 @@ bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear) {
 }
 
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
-          OutputKind kind) {
-  trrw(identifier, firstYear, length, values, missing, {}, decadalFile, kind,
-       Precision::Thousandths);
-}
-
-void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
           std::span<const float> values, std::span<const bool> missing,
           std::span<const std::int32_t> depths, RecordSink& decadalFile, OutputKind kind,
           Precision precision) {
@@ -133,18 +132,15 @@ void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t leng
   // The caller fills as many values as the series has years; a shorter span would be read
   // beyond its end.
   RINGFOLD_CHECK(static_cast<std::size_t>(length) <= values.size());
+  RINGFOLD_CHECK(identifier.size() <= 8);
+  const std::array<char, 8> field = identifierField(identifier);
   if (format.index) {
-    writeIndexSeries(identifier, format.variant, firstYear, length, values, missing, depths,
+    writeIndexSeries(field, format.variant, firstYear, length, values, missing, depths,
                      decadalFile);
   } else {
-    writeIncrementSeries(identifier, format.variant, format.scale, firstYear, length, values,
+    writeIncrementSeries(field, format.variant, format.scale, firstYear, length, values,
                          decadalFile);
   }
-}
-
-void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, RecordSink& decadalFile, OutputKind kind) {
-  trrw(identifier, firstYear, length, values, {}, decadalFile, kind);
 }
 
 }  // namespace ringfold

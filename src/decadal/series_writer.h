@@ -41,25 +41,18 @@ bool recordYearFits(const SeriesFormat& format, std::int32_t recordYear);
 // Writes one series to the decadal file: as increment records ("mw": the first record up to the
 // end of the first decade, then a record per decade, the stop value after the last value) or as
 // index records ("iw": ten value/depth pairs per decade, fillers where the series has no value).
-// `values` holds the value of year firstYear + k at position k; positions 0 to length - 1 are
-// read and no others, so the length must not exceed the values (checked). A length below 1
-// writes nothing. `missing`, when not
-// empty, marks the positions that hold no value (a pad cell inside the series): an index record
-// writes the filler with depth 0 there, an increment record the value as it stands.
-void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, std::span<const bool> missing, RecordSink& decadalFile,
-          OutputKind kind);
-
-// The same with the precision of increment records (their values at its multiplier, its stop
-// value after the last) and, for index records, the sample depth of every position in `depths`
-// (1 to 999, read where a position holds a value); without depths every value has depth 1.
+// `identifier` is the series' identifier as its records write it (seriesIdentifier of the
+// series' format), at most 8 characters. `values` holds the value of year firstYear + k at
+// position k; positions 0 to length - 1 are read and no others, so the length must not exceed the
+// values (checked). A length below 1 writes nothing. `missing`, when not empty, marks the
+// positions that hold no value (a pad cell inside the series): an index record writes the filler
+// with depth 0 there, an increment record the value as it stands. Increment records write their
+// values at the precision's multiplier and its stop value after the last; index records take the
+// sample depth of every position from `depths` (1 to 999, read where a position holds a value),
+// and without depths every value has depth 1.
 void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
           std::span<const float> values, std::span<const bool> missing,
           std::span<const std::int32_t> depths, RecordSink& decadalFile, OutputKind kind,
-          Precision precision);
-
-// The same for a series without missing positions.
-void trrw(std::string_view identifier, std::int32_t firstYear, std::int32_t length,
-          std::span<const float> values, RecordSink& decadalFile, OutputKind kind);
+          Precision precision = Precision::Thousandths);
 
 }  // namespace ringfold

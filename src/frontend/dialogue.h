@@ -9,7 +9,9 @@
 
 namespace ringfold {
 
-// Every text that the converter shows on the console, and the reading of the answers.
+// The dialogue's own console texts (the banner, the questions, the report of the files, the
+// summary, the pause) and the reading of its answers; the texts of refusals are the core's
+// (converter/messages.h).
 
 void showBanner(RecordSink& console);
 

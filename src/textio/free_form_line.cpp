@@ -50,11 +50,4 @@ std::string stopText(std::string_view message) {
   return text;
 }
 
-std::string pauseText(std::string_view message) {
-  const OutputValue value = OutputValue::of(message);
-  std::string text = freeFormLine(std::span<const OutputValue>(&value, 1));
-  text.append(RecordEndBytes);
-  return text;
-}
-
 }  // namespace ringfold

@@ -22,7 +22,4 @@ void writeFreeFormLine(RecordSink& sink, std::initializer_list<OutputValue> valu
 // blank, otherwise the message and a line feed.
 std::string stopText(std::string_view message);
 
-// The line that a pause shows: a free-form line of the message as one text value.
-std::string pauseText(std::string_view message);
-
 }  // namespace ringfold

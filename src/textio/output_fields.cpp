@@ -120,24 +120,6 @@ char* putText(char* out, std::string_view text, int width) {
   return out + text.size();
 }
 
-std::string formatInteger(std::int32_t value, int width) {
-  std::string field(static_cast<std::size_t>(width), ' ');
-  putInteger(field.data(), value, width);
-  return field;
-}
-
-std::string formatFixed(float value, int width, int places) {
-  std::string field(static_cast<std::size_t>(width), ' ');
-  putFixed(field.data(), value, width, places);
-  return field;
-}
-
-std::string formatText(std::string_view text, int width) {
-  std::string field(static_cast<std::size_t>(width), ' ');
-  putText(field.data(), text, width);
-  return field;
-}
-
 std::string freeFormMagnitude(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return "Infinity";

@@ -70,10 +70,6 @@ char* putFixed(char* out, float value, int width, int places);
 // Writes `text` right-justified in `width` columns, or its first `width` bytes when longer.
 char* putText(char* out, std::string_view text, int width);
 
-std::string formatInteger(std::int32_t value, int width);
-std::string formatFixed(float value, int width, int places);
-std::string formatText(std::string_view text, int width);
-
 // The real free form, from the digits of decimalDigits: six significant digits in fixed form
 // when the value rounded to seven places lies from 0.1 up to below 1,000,000, the exponent form
 // (seven digits) otherwise and where rounding to six digits carries to 1,000,000; zero as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "textio/output_fields.h"
 
@@ -9,33 +10,40 @@ namespace ringfold {
 
 namespace {
 
-bool containsField(std::span<const LayoutStep> steps) {
-  return std::any_of(steps.begin(), steps.end(), [](const LayoutStep& step) {
-    return step.isField() ||
-           (step.kind == LayoutStep::Kind::RepeatedGroup && containsField(step.group));
-  });
-}
+// One write through a record layout: the record being made, the step the walk stands at, and
+// whether the last record is delivered without its record end.
+class LayoutWrite {
+ public:
+  LayoutWrite(RecordSink& sink, RecordLayout layout)
+      : sink_(sink),
+        layout_(layout),
+        hasField_(std::any_of(layout.begin(), layout.end(),
+                              [](const LayoutStep& step) { return step.isField(); })) {}
 
-}  // namespace
+  void add(const OutputValue& value);
+  // Walks on through the steps that need no value, up to the next field or the end of the
+  // layout, and delivers the current record.
+  void end();
 
-LayoutWrite::LayoutWrite(RecordSink& sink, RecordLayout layout)
-    : sink_(sink), layout_(layout), hasField_(containsField(layout)) {
-  frames_.push_back({layout_, 0, 1});
-}
+ private:
+  // Carries out steps that take no value; true when the walk stands at a field step.
+  bool advanceToField();
+  void putField(const LayoutStep& step, const OutputValue& value);
+  void writeChars(std::string_view chars);
+  void endRecord(bool withRecordEnd);
+
+  RecordSink& sink_;
+  RecordLayout layout_;
+  std::size_t step_ = 0;
+  std::string record_;
+  std::size_t writePos_ = 0;
+  bool openRecord_ = false;
+  bool hasField_;
+};
 
 bool LayoutWrite::advanceToField() {
-  while (!frames_.empty()) {
-    Frame& frame = frames_.back();
-    if (frame.index >= frame.steps.size()) {
-      if (--frame.remaining > 0) {
-        frame.index = 0;
-        continue;
-      }
-      frames_.pop_back();
-      if (!frames_.empty()) ++frames_.back().index;
-      continue;
-    }
-    const LayoutStep& step = frame.steps[frame.index];
+  for (; step_ < layout_.size(); ++step_) {
+    const LayoutStep& step = layout_[step_];
     if (step.isField()) return true;
     switch (step.kind) {
       case LayoutStep::Kind::Literal:
@@ -44,66 +52,39 @@ bool LayoutWrite::advanceToField() {
       case LayoutStep::Kind::Blanks:
         writePos_ += static_cast<std::size_t>(std::max(step.count, 0));
         break;
-      case LayoutStep::Kind::MoveToColumn:
-        writePos_ = static_cast<std::size_t>(std::max(step.count - 1, 0));
-        break;
       case LayoutStep::Kind::RecordEnd:
         for (int n = 0; n < step.count; ++n) endRecord(!openRecord_);
         break;
       case LayoutStep::Kind::OpenRecord:
         openRecord_ = true;
         break;
-      case LayoutStep::Kind::RepeatedGroup:
-        if (step.count > 0 && !step.group.empty()) {
-          frames_.push_back({step.group, 0, step.count});
-          continue;
-        }
-        break;
       default:
         break;
     }
-    ++frames_.back().index;
   }
   return false;
 }
 
-void LayoutWrite::restart() {
-  frames_.clear();
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < layout_.size(); ++i) {
-    if (layout_[i].kind == LayoutStep::Kind::RepeatedGroup) start = i;
-  }
-  frames_.push_back({layout_, start, 1});
-}
-
-LayoutWrite& LayoutWrite::add(const OutputValue& value) {
+void LayoutWrite::add(const OutputValue& value) {
   if (!advanceToField()) {
-    if (!hasField_) return *this;  // a layout without fields has no place for a value
+    if (!hasField_) return;  // a layout without fields has no place for a value
     endRecord(!openRecord_);
-    restart();
-    if (!advanceToField()) return *this;
+    step_ = 0;
+    if (!advanceToField()) return;
   }
-  const Frame& frame = frames_.back();
-  putField(frame.steps[frame.index], value);
-  ++frames_.back().index;
-  return *this;
-}
-
-LayoutWrite& LayoutWrite::add(std::initializer_list<OutputValue> values) {
-  for (const OutputValue& value : values) add(value);
-  return *this;
+  putField(layout_[step_], value);
+  ++step_;
 }
 
 void LayoutWrite::end() {
   advanceToField();
   endRecord(!openRecord_);
   openRecord_ = false;
-  frames_.clear();
 }
 
 void LayoutWrite::writeChars(std::string_view chars) {
   const std::size_t after = writePos_ + chars.size();
-  // Blanks from a move appear only now, when something is written at or after it.
+  // Blanks appear only now, when something is written after them.
   if (record_.size() < after) record_.resize(after, ' ');
   if (!chars.empty()) std::memcpy(record_.data() + writePos_, chars.data(), chars.size());
   writePos_ = after;
@@ -150,9 +131,11 @@ void LayoutWrite::endRecord(bool withRecordEnd) {
   writePos_ = 0;
 }
 
+}  // namespace
+
 void writeLayout(RecordSink& sink, RecordLayout layout, std::initializer_list<OutputValue> values) {
   LayoutWrite write(sink, layout);
-  write.add(values);
+  for (const OutputValue& value : values) write.add(value);
   write.end();
 }
 

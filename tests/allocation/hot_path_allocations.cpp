@@ -160,20 +160,24 @@ TEST(HotPathAllocations, WritingRecordsAllocatesNothing) {
       {"increment records",
        [&] {
          for (std::int32_t year : {1001, 1010, -1000, -1005, -10000}) {
-           writeIncrementRecord(sink, title, year, fields);
-           writeIncrementRecord(sink, "  ab", year, std::span(fields).first(3));
+           writeIncrementRecord(sink, incrementIdentifier(title), incrementVariant(year), year,
+                                fields);
+           writeIncrementRecord(sink, incrementIdentifier("  ab"), incrementVariant(year), year,
+                                std::span(fields).first(3));
          }
        }},
       {"index records",
        [&] {
          for (std::int32_t year : {1001, 1010, -1000, -1005, -10000}) {
-           writeIndexRecord(sink, title, year, pairs);
+           const RecordVariant variant = indexVariant(year);
+           writeIndexRecord(sink, indexIdentifier(title, variant.identifierWidth), variant, year,
+                            pairs);
          }
        }},
       {"an increment series",
-       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Increment); }},
+       [&] { trrw(title, 1003, SeriesLength, values, {}, {}, sink, OutputKind::Increment); }},
       {"an index series",
-       [&] { trrw(title, 1003, SeriesLength, values, sink, OutputKind::Index); }},
+       [&] { trrw("S1001 ", 1003, SeriesLength, values, {}, {}, sink, OutputKind::Index); }},
   };
   for (const auto& [what, write] : cases) {
     write();  // warm-up
@@ -202,13 +206,14 @@ TEST(HotPathAllocations, FileChannelsAllocateNothingPerRowOrRecord) {
   const std::vector<float> values = seriesValues();
 
   ASSERT_EQ(io.readDataRow(12, row, -99.999f).kind, LineReadResult::Kind::Ok);
-  trrw("S1001   ", 1001, SeriesLength, values, io.output(13), OutputKind::Increment);
+  trrw("S1001   ", 1001, SeriesLength, values, {}, {}, io.output(13), OutputKind::Increment);
   int rowsRead = 1;
   const AllocationScope scope;
   while (io.readDataRow(12, row, -99.999f).kind == LineReadResult::Kind::Ok) ++rowsRead;
   for (const OutputKind kind :
        {OutputKind::Increment, OutputKind::Index, OutputKind::Increment, OutputKind::Index}) {
-    trrw("S1001   ", 1001, SeriesLength, values, io.output(13), kind);
+    trrw(kind == OutputKind::Index ? "S1001 " : "S1001   ", 1001, SeriesLength, values, {}, {},
+         io.output(13), kind);
   }
   const auto made = scope.made();
   EXPECT_EQ(rowsRead, rowCount);

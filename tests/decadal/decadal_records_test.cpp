@@ -16,7 +16,7 @@ using testsupport::MemorySink;
 std::string increment(std::string_view title, std::int32_t year,
                       std::initializer_list<std::int32_t> fields) {
   MemorySink sink;
-  writeIncrementRecord(sink, title, year,
+  writeIncrementRecord(sink, incrementIdentifier(title), incrementVariant(year), year,
                        std::span<const std::int32_t>(fields.begin(), fields.size()));
   return sink.bytes;
 }
@@ -25,7 +25,8 @@ std::string index(std::string_view title, std::int32_t year, IndexPair pair) {
   std::array<IndexPair, ValuesPerRecord> pairs;
   pairs.fill(pair);
   MemorySink sink;
-  writeIndexRecord(sink, title, year, pairs);
+  const RecordVariant variant = indexVariant(year);
+  writeIndexRecord(sink, indexIdentifier(title, variant.identifierWidth), variant, year, pairs);
   return sink.bytes;
 }
 

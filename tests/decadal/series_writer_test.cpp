@@ -16,11 +16,16 @@ using testsupport::MemorySink;
 constexpr OutputKind Increment = OutputKind::Increment;
 constexpr OutputKind Index = OutputKind::Index;
 
+// The identifier that the records of a series from `firstYear` write for `title`.
+std::string identifierOf(std::string_view title, std::int32_t firstYear, OutputKind kind) {
+  return seriesIdentifier(seriesFormat(firstYear, kind), title);
+}
+
 std::string series(std::string_view title, std::int32_t firstYear, const std::vector<float>& values,
                    OutputKind kind, std::optional<std::int32_t> length = {}) {
   MemorySink sink;
-  trrw(title, firstYear, length.value_or(static_cast<std::int32_t>(values.size())), values, sink,
-       kind);
+  trrw(identifierOf(title, firstYear, kind), firstYear,
+       length.value_or(static_cast<std::int32_t>(values.size())), values, {}, {}, sink, kind);
   return sink.bytes;
 }
 
@@ -107,10 +112,11 @@ TEST(Series, MissingPositions) {
   const std::vector<float> values{0.5f, -99.999f, 0.25f};
   const bool missing[] = {false, true, false};
   MemorySink index;
-  trrw("A       ", 1960, 3, values, missing, index, Index);
+  trrw(identifierOf("A       ", 1960, Index), 1960, 3, values, missing, {}, index, Index);
   EXPECT_EQ(index.bytes, "A     1960 500  1" + F + " 250  1" + fillers(7) + "\r\n");
   MemorySink increment;
-  trrw("A       ", 1960, 3, values, missing, increment, Increment);
+  trrw(identifierOf("A       ", 1960, Increment), 1960, 3, values, missing, {}, increment,
+       Increment);
   EXPECT_EQ(increment.bytes, "A       1960   500-99999   250 -9999\r\n");
 }
 
@@ -118,9 +124,9 @@ TEST(SeriesWriterDeathTest, ALengthBeyondTheValuesOrAnUnknownKindIsABug) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   MemorySink sink;
   const std::vector<float> values(3, 1.0f);
-  EXPECT_DEATH(trrw("A       ", 1970, 4, values, sink, Increment),
+  EXPECT_DEATH(trrw("A", 1970, 4, values, {}, {}, sink, Increment),
                "series_writer\\.cpp:.+: check failed: .*<= values\\.size\\(\\)");
-  EXPECT_DEATH(trrw("A       ", 1970, 3, values, sink, static_cast<OutputKind>(7)),
+  EXPECT_DEATH(trrw("A", 1970, 3, values, {}, {}, sink, static_cast<OutputKind>(7)),
                "check failed: kind == OutputKind::Increment");
 }
 

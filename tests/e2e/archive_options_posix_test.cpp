@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "support/child_environment.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/program_run_posix.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold::testsupport {
 namespace {
@@ -35,11 +35,8 @@ struct ProgramRun {
 // Runs ringfold with `args` in a fresh directory that holds `files`, standard input empty.
 ProgramRun runWith(const std::map<std::string, std::string>& files,
                    const std::vector<std::string>& args) {
-  static int runs = 0;
-  const fs::path directory =
-      fs::temp_directory_path() /
-      ("ringfold-archive-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-  fs::remove_all(directory);
+  const TemporaryDirectory scratch("ringfold-archive");
+  const fs::path& directory = scratch.path();
   fs::create_directories(directory / "work");
   for (const auto& [name, bytes] : files) writeFileBytes(directory / "work" / name, bytes);
   const fs::path out = directory / "out";
@@ -54,7 +51,6 @@ ProgramRun runWith(const std::map<std::string, std::string>& files,
       run.files[entry.path().filename().string()] = readFileBytes(entry.path());
     }
   }
-  fs::remove_all(directory);
   return run;
 }
 

@@ -30,10 +30,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/child_environment.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/memory_io.h"
 #include "support/program_run_posix.h"
+#include "support/scratch_directory.h"
 #include "textio/free_form_read.h"
 #include "textio/record_reader.h"
 #include "textio/value_conversions.h"
@@ -67,18 +67,14 @@ pid_t startRingfoldWithErrorsOn(const fs::path& directory, const std::vector<std
 // `input`, RINGFOLD_THREADS set to `threads` unless that is empty, and waits for its end.
 ProgramRun runRingfold(const fs::path& directory, const std::vector<std::string>& args,
                        const std::string& input = {}, const std::string& threads = {}) {
-  static int runs = 0;
-  const fs::path streams =
-      fs::temp_directory_path() /
-      ("ringfold-streams-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
-  fs::create_directories(streams);
+  const TemporaryDirectory scratch("ringfold-streams");
+  const fs::path& streams = scratch.path();
   writeFileBytes(streams / "in", input);
   ProgramRun run;
   run.status = waitForEnd(
       spawnIn(directory, args, streams / "in", streams / "out", streams / "err", -1, threads));
   run.out = readFileBytes(streams / "out");
   run.err = readFileBytes(streams / "err");
-  fs::remove_all(streams);
   return run;
 }
 
@@ -88,21 +84,7 @@ const fs::path RealColumnsDirectory = fs::path(RINGFOLD_REAL_DATA_DIR) / "column
 // A fresh directory for one run, removed afterwards.
 class WorkDirectory {
  public:
-  WorkDirectory() {
-    static int made = 0;
-    path_ = fs::temp_directory_path() /
-            ("ringfold-cli-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~WorkDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  WorkDirectory(const WorkDirectory&) = delete;
-  WorkDirectory& operator=(const WorkDirectory&) = delete;
-
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return directory_.path(); }
   void write(const std::string& name, const std::string& bytes) const {
     writeFileBytes(path_ / name, bytes);
   }
@@ -123,7 +105,8 @@ class WorkDirectory {
   }
 
  private:
-  fs::path path_;
+  TemporaryDirectory directory_{"ringfold-cli"};
+  const fs::path& path_ = directory_.path();
 };
 
 // The banner's example table and its increment records.

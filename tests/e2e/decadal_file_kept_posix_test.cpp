@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/program_run_posix.h"
 
 namespace ringfold::testsupport {

@@ -8,11 +8,8 @@
 // ringfold.exe), and RINGFOLD_E2E_SYSTEM=windows adds the cases of tests/e2e/windows-cases,
 // whose bytes only Windows gives (its own names and failure codes).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,9 +23,15 @@
 #include <string_view>
 #include <vector>
 
-#include "support/child_environment.h"
+#include "support/program_run_posix.h"
+#include "support/scratch_directory.h"
 
 namespace fs = std::filesystem;
+
+using ringfold::testsupport::endedYet;
+using ringfold::testsupport::spawnProgramIn;
+using ringfold::testsupport::TemporaryDirectory;
+using ringfold::testsupport::waitForEnd;
 
 namespace {
 
@@ -70,69 +73,39 @@ std::map<std::string, std::string> regularFiles(const fs::path& root) {
 
 // The exit status as the shell shows it: the process's own, or 128 plus the signal that ended it.
 int shellStatus(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return status >= 1000 ? 128 + (status - 1000) : status;
 }
 
-// Runs `program` in `directory`, RINGFOLD_THREADS set to `threads` unless that is empty. With
-// `hangupAfter` set, the input comes through a pipe that
+// Runs `command` (the program, then its arguments) in `directory`, RINGFOLD_THREADS set to
+// `threads` unless that is empty. With `hangupAfter` set, the input comes through a pipe that
 // stays open after the bytes of `input`, and the process gets SIGHUP once its standard output
 // holds that many bytes (as a user who closes the console window while the program waits).
-int runIn(const fs::path& directory, const std::string& program, const fs::path& input,
-          const fs::path& output, const fs::path& errors, const std::vector<std::string>& args,
+int runIn(const fs::path& directory, const std::vector<std::string>& command, const fs::path& input,
+          const fs::path& output, const fs::path& errors,
           std::optional<std::uintmax_t> hangupAfter = std::nullopt,
           const std::string& threads = {}) {
-  std::string setting;
-  std::vector<char*> environment = ringfold::testsupport::environmentWithThreads(threads, setting);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  int pipeEnds[2] = {-1, -1};
-  if (hangupAfter) {
-    if (pipe(pipeEnds) != 0) return -1000;
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const fs::path previous = fs::current_path();
-  fs::current_path(directory);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environment.data());
-  fs::current_path(previous);
-  posix_spawn_file_actions_destroy(&actions);
-  if (hangupAfter) close(pipeEnds[0]);
-  if (spawned != 0) {
-    if (hangupAfter) close(pipeEnds[1]);
-    return -1000;
-  }
-  int status = 0;
+  int typing = -1;
+  const pid_t pid = spawnProgramIn(directory, command.front(), command, input, output, errors, -1,
+                                   threads, hangupAfter ? &typing : nullptr);
   if (hangupAfter) {
     const std::string typed = readBytes(input);
-    if (write(pipeEnds[1], typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+    if (write(typing, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
       kill(pid, SIGKILL);
     }
     // Waits for the output the case expects before the signal, or for the process to end.
     for (int tries = 0; tries < 2000; ++tries) {
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        close(pipeEnds[1]);
-        return shellStatus(status);
+      if (const std::optional<int> ended = endedYet(pid)) {
+        close(typing);
+        return shellStatus(*ended);
       }
       std::error_code ignored;
       if (fs::file_size(output, ignored) >= *hangupAfter) break;
       usleep(10000);
     }
     kill(pid, SIGHUP);
-    close(pipeEnds[1]);
+    close(typing);
   }
-  waitpid(pid, &status, 0);
-  return shellStatus(status);
+  return shellStatus(waitForEnd(pid));
 }
 
 // The case folders, each as its path below tests/e2e ("cases/NAME").
@@ -184,17 +157,16 @@ class EndToEnd : public testing::TestWithParam<std::string> {};
 // unless that is empty.
 void checkCase(const std::string& caseName, const std::string& threads) {
   const fs::path folder = E2eDirectory / caseName;
-  const fs::path scratch = fs::temp_directory_path() / ("ringfold-e2e-" + std::to_string(getpid()) +
-                                                        "-" + folder.filename().string() + threads);
-  fs::remove_all(scratch);
+  const TemporaryDirectory directory("ringfold-e2e");
+  const fs::path& scratch = directory.path();
   const fs::path work = scratch / "work";
   fs::create_directories(work);
   if (fs::exists(folder / "files")) {
     fs::copy(folder / "files", work, fs::copy_options::recursive);
   }
   if (fs::exists(folder / "setup.sh")) {
-    ASSERT_EQ(runIn(work, "/bin/bash", "/dev/null", scratch / "setup.out", scratch / "setup.err",
-                    {"bash", (folder / "setup.sh").string()}),
+    ASSERT_EQ(runIn(work, {"/bin/bash", (folder / "setup.sh").string()}, "/dev/null",
+                    scratch / "setup.out", scratch / "setup.err"),
               0)
         << readBytes(scratch / "setup.err");
   }
@@ -202,8 +174,8 @@ void checkCase(const std::string& caseName, const std::string& threads) {
   std::optional<std::uintmax_t> hangupAfter;
   if (fs::exists(folder / "hangup")) hangupAfter = fs::file_size(folder / "expected" / "stdout");
   const std::vector<std::string> command = programCommand();
-  const int status = runIn(work, command.front(), folder / "answers", scratch / "stdout",
-                           scratch / "stderr", command, hangupAfter, threads);
+  const int status = runIn(work, command, folder / "answers", scratch / "stdout",
+                           scratch / "stderr", hangupAfter, threads);
 
   EXPECT_EQ(std::to_string(status) + "\n", readBytes(folder / "expected" / "status"));
   const std::string stdoutBytes = readBytes(scratch / "stdout");
@@ -228,7 +200,6 @@ void checkCase(const std::string& caseName, const std::string& threads) {
   for (const auto& [name, bytes] : files) {
     if (!expectedFiles.contains(name)) ADD_FAILURE() << "unexpected file " << name;
   }
-  fs::remove_all(scratch);
 }
 
 TEST_P(EndToEnd, MatchesExpectedBytes) {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "frontend/command_line_run.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold {
 namespace {

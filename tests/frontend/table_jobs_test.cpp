@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/scratch_directory.h"
 
 namespace ringfold {

@@ -10,7 +10,8 @@
 
 #include "platform/file_patterns.h"
 #include "platform/os_file.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold {
 namespace {

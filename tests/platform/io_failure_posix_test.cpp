@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/io_failure.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "platform/os_staging.h"
 #include "platform/staged_file.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/scratch_directory.h"
 
 namespace ringfold {

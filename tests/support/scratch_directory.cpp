@@ -6,16 +6,21 @@
 
 namespace ringfold::testsupport {
 
-ScratchDirectory::ScratchDirectory()
-    : previous_(std::filesystem::current_path()),
-      directory_(makeTemporaryDirectory("ringfold-test")) {
-  std::filesystem::current_path(directory_);
+TemporaryDirectory::TemporaryDirectory(std::string_view prefix)
+    : directory_(makeTemporaryDirectory(prefix)) {}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory_.path());
 }
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(directory_, ignored);
 }
 
 }  // namespace ringfold::testsupport

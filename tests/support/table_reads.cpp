@@ -10,7 +10,8 @@
 
 #include "converter/column_file_reader.h"
 #include "converter/run_settings.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "textio/io_session.h"
 
 namespace ringfold::testsupport {

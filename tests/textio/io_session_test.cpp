@@ -16,7 +16,8 @@
 #include <string>
 
 #include "platform/console_host.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "textio/free_form_line.h"
 #include "textio/record_layout.h"
 

@@ -14,6 +14,25 @@
 namespace ringfold {
 namespace {
 
+// The fields written alone, each into a string of its width.
+std::string formatInteger(std::int32_t value, int width) {
+  std::string field(static_cast<std::size_t>(width), ' ');
+  putInteger(field.data(), value, width);
+  return field;
+}
+
+std::string formatFixed(float value, int width, int places) {
+  std::string field(static_cast<std::size_t>(width), ' ');
+  putFixed(field.data(), value, width, places);
+  return field;
+}
+
+std::string formatText(std::string_view text, int width) {
+  std::string field(static_cast<std::size_t>(width), ' ');
+  putText(field.data(), text, width);
+  return field;
+}
+
 std::string digitText(const DecimalDigits& d) {
   std::string text;
   for (const std::uint8_t digit : d.digits) text += static_cast<char>('0' + digit);

@@ -55,53 +55,37 @@ TEST(RecordLayout, StopsAtTheFirstFieldWithoutAValue) {
   EXPECT_EQ(written(endsWithRecordEnd, {}), "A\r\n\r\n");
 }
 
-TEST(RecordLayout, MoveMakesBlanksOnlyWhenSomethingFollows) {
-  static constexpr LayoutStep trailing[] = {textField(), moveToColumn(75), textField()};
-  const std::string full(72, 'x');
-  EXPECT_EQ(written(trailing, {OutputValue::of(full), OutputValue::of("abc")}), full + "  abc\r\n");
-  EXPECT_EQ(written(trailing, {OutputValue::of(full)}), full + "\r\n");
-
+TEST(RecordLayout, BlanksAppearOnlyWhenSomethingFollows) {
   static constexpr LayoutStep blanksAtEnd[] = {literal("ab"), blanks(5)};
   EXPECT_EQ(written(blanksAtEnd, {}), "ab\r\n");
 
-  static constexpr LayoutStep overwrite[] = {literal("abcdef"), moveToColumn(3), literal("XY")};
-  EXPECT_EQ(written(overwrite, {}), "abXYef\r\n");
+  static constexpr LayoutStep blanksBetween[] = {literal("ab"), blanks(3), literal("c")};
+  EXPECT_EQ(written(blanksBetween, {}), "ab   c\r\n");
+
+  static constexpr LayoutStep beforeAField[] = {textField(), blanks(2), textField()};
+  const std::string full(72, 'x');
+  EXPECT_EQ(written(beforeAField, {OutputValue::of(full), OutputValue::of("abc")}),
+            full + "  abc\r\n");
+  EXPECT_EQ(written(beforeAField, {OutputValue::of(full)}), full + "\r\n");
 }
 
-TEST(RecordLayout, RepeatsGroupsAndStartsAgainAtTheLastGroup) {
-  static constexpr LayoutStep dash[] = {literal("-")};
-  static constexpr LayoutStep inner[] = {integerField(3), group(2, dash)};
-  static constexpr LayoutStep nested[] = {group(2, inner)};
-  EXPECT_EQ(written(nested, {OutputValue::of(1), OutputValue::of(2)}), "  1--  2--\r\n");
-
-  static constexpr LayoutStep one[] = {integerField(2)};
-  static constexpr LayoutStep repeat[] = {group(3, one)};
-  EXPECT_EQ(written(repeat, {OutputValue::of(1), OutputValue::of(2), OutputValue::of(3)}),
-            " 1 2 3\r\n");
-
-  // More values than fields: the record ends and the walk starts again at the last group.
-  static constexpr LayoutStep headed[] = {literal("A"), group(1, one)};
-  EXPECT_EQ(written(headed, {OutputValue::of(1), OutputValue::of(2), OutputValue::of(3)}),
-            "A 1\r\n 2\r\n 3\r\n");
+TEST(RecordLayout, MoreValuesThanFieldsStartTheLayoutAgain) {
+  // The record ends and the walk starts again at the first step.
   static constexpr LayoutStep plain[] = {literal("<"), integerField(2)};
   EXPECT_EQ(written(plain, {OutputValue::of(1), OutputValue::of(2)}), "< 1\r\n< 2\r\n");
+  static constexpr LayoutStep two[] = {literal("A"), integerField(2), integerField(2)};
+  EXPECT_EQ(written(two, {OutputValue::of(1), OutputValue::of(2), OutputValue::of(3)}),
+            "A 1 2\r\nA 3\r\n");
+  // A layout without fields has no place for a value.
+  static constexpr LayoutStep noField[] = {literal("B")};
+  EXPECT_EQ(written(noField, {OutputValue::of(1)}), "B\r\n");
 }
 
-TEST(RecordLayout, ValuesInPiecesGiveTheSameBytes) {
+TEST(RecordLayout, FieldsAcrossRecordsTakeTheValuesInTurn) {
   static constexpr LayoutStep steps[] = {integerField(3), recordEnd(), literal("x"),
                                          integerField(3), fixedField(9, 6)};
-  const std::string whole =
-      written(steps, {OutputValue::of(1), OutputValue::of(2), OutputValue::of(2.5f)});
-  MemorySink sink;
-  LayoutWrite write(sink, steps);
-  write.add(OutputValue::of(1));
-  write.add(OutputValue::of(2));
-  // The first record ended on the way and has been delivered already.
-  EXPECT_EQ(sink.bytes, "  1\r\n");
-  write.add(OutputValue::of(2.5f));
-  write.end();
-  EXPECT_EQ(sink.bytes, whole);
-  EXPECT_EQ(whole, "  1\r\nx  2 2.500000\r\n");
+  EXPECT_EQ(written(steps, {OutputValue::of(1), OutputValue::of(2), OutputValue::of(2.5f)}),
+            "  1\r\nx  2 2.500000\r\n");
 }
 
 TEST(FreeFormLine, BlanksBetweenTextsAndNumbers) {
@@ -120,12 +104,12 @@ TEST(FreeFormLine, BlanksBetweenTextsAndNumbers) {
   EXPECT_EQ(freeFormLine(mixed), "   5 a -5  0.000000 b");
 }
 
-TEST(StopAndPauseTexts, FollowTheMessageRules) {
+// The line of a pause is checked where the session shows it (IoSession.StopPauseAndConsoleReads).
+TEST(StopTexts, FollowTheMessageRules) {
   EXPECT_EQ(stopText(" "), "");
   EXPECT_EQ(stopText(""), "");
   EXPECT_EQ(stopText("x"), "x\n");
   EXPECT_EQ(stopText("  "), "  \n");
-  EXPECT_EQ(pauseText(" Hit RETURN to EXIT"), "  Hit RETURN to EXIT\r\n");
 }
 
 }  // namespace

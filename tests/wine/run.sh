@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-linux_tests=build/default/tests/ringfold_tests
+linux_tests=build/default/tests/ringfold_frontend_thread_tests
 [ -x "$linux_tests" ] || { echo "build the default preset first ($linux_tests)"; exit 2; }
 
 cmake --preset windows

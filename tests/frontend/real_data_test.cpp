@@ -16,8 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "support/conversion_checks.h"
 #include "support/decadal_file_reader.h"
-#include "support/in_process_run.h"
+#include "support/file_bytes.h"
+#include "support/thousandths.h"
 
 namespace ringfold::testsupport {
 namespace {
@@ -223,10 +225,6 @@ std::string compareWithRingWidths(const ColumnTable& table, const ExpectedSeries
 // The refusal line that the table must give in the format, or nothing: two series written under
 // one identifier (the whole line is known), else a value too wide for its record (the line's
 // start and end are known: " *** column T, year Y: " and " does not fit ... ***").
-struct ExpectedRefusal {
-  std::string start;
-  std::string end;
-};
 
 std::optional<ExpectedRefusal> expectedRefusal(const ColumnTable& table,
                                                const ExpectedSeries& expected, DecadalKind kind) {
@@ -294,27 +292,12 @@ TEST(RealData, EveryValueComesBackAtItsYearInBothFormats) {
 
     for (const DecadalKind kind : {DecadalKind::Increment, DecadalKind::Index}) {
       SCOPED_TRACE(kind == DecadalKind::Increment ? "increment format" : "index format");
-      ScratchDirectory scratch;
-      std::filesystem::copy_file(tablePath, scratch.path() / fileName);
-      const ConverterRun run = runConverterWith(answersFor(fileName, *table, kind));
       const ExpectedSeries expected = expectedSeries(*table, kind);
-      if (const auto refusal = expectedRefusal(*table, expected, kind)) {
-        EXPECT_EQ(run.status, 1) << run.console;
-        const std::size_t lineStart = run.console.rfind(refusal->start);
-        EXPECT_NE(lineStart, std::string::npos) << run.console;
-        EXPECT_EQ(run.console.find('\n', lineStart), run.console.size() - 1) << run.console;
-        EXPECT_TRUE(run.console.ends_with(refusal->end)) << run.console;
-        EXPECT_FALSE(std::filesystem::exists(fileName + "_dec"));
-        continue;
-      }
-      ASSERT_EQ(run.status, 0) << run.console << run.errors;
-      EXPECT_EQ(run.errors, "");
-      const DecadalFile file = readDecadalFile(readFileBytes(fileName + "_dec"), kind);
-      ASSERT_EQ(file.error, "");
-      EXPECT_FALSE(file.scaledValuesAmount.has_value());
-      EXPECT_EQ(firstDifference(file.series, expected.series), "");
-      if (measurements && kind == DecadalKind::Increment) {
-        EXPECT_EQ(compareWithRingWidths(*table, expected, file.series, *measurements), "");
+      const std::optional<ExpectedRefusal> refusal = expectedRefusal(*table, expected, kind);
+      const std::vector<DecadalSeries> written = expectConversion(
+          fileName, text, answersFor(fileName, *table, kind), kind, refusal, expected.series);
+      if (measurements && kind == DecadalKind::Increment && !refusal) {
+        EXPECT_EQ(compareWithRingWidths(*table, expected, written, *measurements), "");
       }
     }
   }

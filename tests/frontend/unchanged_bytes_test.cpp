@@ -1,6 +1,7 @@
 // Tables that pass every check of the reader convert to exactly the bytes kept for them: the
 // console, the decadal file and the exit status of whole runs of generated tables, compared with
-// the files of tests/data/unchanged/seed-NN/.
+// the files of tests/data/unchanged/seed-NN/. A generated table that a check refuses (a pad cell
+// inside an increment series) ends with that refusal and writes nothing.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/generated_tables.h"
 #include "support/in_process_run.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold {
 namespace {
@@ -38,7 +41,7 @@ TEST(UnchangedBytes, TablesThatPassEveryCheckConvertAsBefore) {
     writeFileBytes("site.txt", table.columnFile);
     const auto run = runConverterWith(table.answers);
     if (!table.expectedRefusal.empty()) {
-      // A pad cell inside an increment series is refused now: nothing is written.
+      // A table with a pad cell inside an increment series is refused: nothing is written.
       EXPECT_EQ(run.status, 1) << kept;
       EXPECT_TRUE(run.console.ends_with("  *** " + table.expectedRefusal + " ***\r\n"))
           << kept << "\n"

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "support/decadal_file_reader.h"
+#include "support/file_bytes.h"
 #include "support/in_process_run.h"
+#include "support/scratch_directory.h"
 
 namespace ringfold {
 namespace {

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/conversion_checks.h"
 #include "support/decadal_file_reader.h"
-#include "support/in_process_run.h"
+#include "support/thousandths.h"
 
 namespace ringfold::testsupport {
 namespace {
@@ -230,13 +230,7 @@ std::vector<DecadalSeries> expectedSeries(const GeneratedTable& table, DecadalKi
 
 // The refusal that a field too wide for its record must give, or nothing: the first such field
 // in column and year order. An index record holds no value of 10 or more; an increment record
-// holds every value here, but not a pad cell of -999.9 (-999900) inside a series. The message
-// starts with `start` and ends with `end`: " *** column T, year Y: " and " does not fit ...".
-struct ExpectedRefusal {
-  std::string start;
-  std::string end;
-};
-
+// holds every value here, but not a pad cell of -999.9 (-999900) inside a series.
 std::optional<ExpectedRefusal> expectedRefusal(const GeneratedTable& table, DecadalKind kind) {
   const std::string record = kind == DecadalKind::Index ? "an index record" : "an increment record";
   if (kind == DecadalKind::Increment) {
@@ -293,25 +287,8 @@ TEST_P(RoundTrip, EveryValueComesBackAtItsYearInBothFormats) {
                  ", column file:\n" + text);
     for (const DecadalKind kind : {DecadalKind::Increment, DecadalKind::Index}) {
       SCOPED_TRACE(kind == DecadalKind::Increment ? "increment format" : "index format");
-      ScratchDirectory scratch;
-      writeFileBytes("table.txt", text);
-      const ConverterRun run = runConverterWith(answersFor(table, kind));
-      if (const auto refusal = expectedRefusal(table, kind)) {
-        EXPECT_EQ(run.status, 1) << run.console;
-        const std::size_t lineStart = run.console.rfind(refusal->start);
-        EXPECT_NE(lineStart, std::string::npos) << run.console;
-        EXPECT_TRUE(run.console.ends_with(refusal->end)) << run.console;
-        EXPECT_EQ(run.console.find('\n', lineStart), run.console.size() - 1) << run.console;
-        EXPECT_FALSE(std::filesystem::exists("table.txt_dec"));
-        if (HasFailure()) return;
-        continue;
-      }
-      ASSERT_EQ(run.status, 0) << run.console << run.errors;
-      EXPECT_EQ(run.errors, "");
-      const DecadalFile file = readDecadalFile(readFileBytes("table.txt_dec"), kind);
-      ASSERT_EQ(file.error, "");
-      EXPECT_FALSE(file.scaledValuesAmount.has_value());
-      EXPECT_EQ(firstDifference(file.series, expectedSeries(table, kind)), "");
+      expectConversion("table.txt", text, answersFor(table, kind), kind,
+                       expectedRefusal(table, kind), expectedSeries(table, kind));
       if (HasFailure()) return;  // one failing table tells enough
     }
   }
