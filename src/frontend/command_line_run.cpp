@@ -24,9 +24,7 @@
 #include "frontend/table_jobs.h"
 #include "frontend/table_report.h"
 #include "frontend/title_count.h"
-#include "platform/os_file.h"
 #include "platform/os_staging.h"
-#include "platform/staged_file.h"
 #include "textio/io_session.h"
 #include "textio/record_layout.h"
 #include "textio/run_end.h"
@@ -79,7 +77,6 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
 
   const std::string tableName = trimBlanks(table);
   const std::string outputName = options.output ? trimBlanks(*options.output) : tableName + "_dec";
-  StagedFile staged;
   std::optional<RunEnd> end;
   ConversionSummary summary;
   const int status = session.run([&](IoSession& io) {
@@ -105,24 +102,12 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
         records.finish();
       } else if (io.refersToSameFile(ColumnFileUnit, outputName)) {
         refuse(io, messages::OutputOverInput);
-      } else if (os::isDeviceOrPipe(outputName)) {
-        // A device or a pipe takes the records as they are made: it has no contents to keep
-        // until the new ones are whole, and a file renamed over its name would take its place.
-        io.openForReplacing(DecadalFileUnit, outputName);
-        summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives, threads);
-        io.close(DecadalFileUnit);
       } else {
-        if (const int error = staged.create(outputName); error != 0) {
-          throw RunEnd::fatalReport(IoStatement::Open, DecadalFileUnit,
-                                    failureFromSystemCode(error, outputName));
-        }
-        io.openForStaging(DecadalFileUnit, staged.stagedName());
+        // Written beside the decadal file and renamed over it once whole, or in place where
+        // that is the rule (StagedFile::begin), as the dialogue writes it.
+        io.openForReplacingWhole(DecadalFileUnit, outputName);
         summary = convertColumnFile(io, settings, io.output(DecadalFileUnit), negatives, threads);
         io.close(DecadalFileUnit);
-        if (const int error = staged.commit(); error != 0) {
-          throw RunEnd::fatalReport(IoStatement::Close, DecadalFileUnit,
-                                    failureFromSystemCode(error, outputName));
-        }
       }
       io.close(ColumnFileUnit);
     } catch (const RunEnd& ending) {
@@ -130,8 +115,6 @@ TableReport convertTable(const CommandLineOptions& options, const RowThreads& th
       throw;
     }
   });
-  staged.discard();  // the channels are closed now: a refused or failed table leaves nothing
-
   if (end) return reportOfEnd(*end, options, outputName);
   if (status != 0) {
     // Only memory that the system would not give ends a run outside the conversion's own ends.

@@ -10,6 +10,7 @@
 #include "converter/refusal.h"
 #include "converter/run_settings.h"
 #include "frontend/dialogue.h"
+#include "platform/os_staging.h"
 #include "textio/io_session.h"
 
 namespace ringfold {
@@ -52,7 +53,7 @@ void convert(IoSession& io, const RowThreads& threads) {
   if (io.refersToSameFile(ColumnFileUnit, outputNameText)) {
     refuse(io, messages::OutputOverInput);
   }
-  io.openForReplacing(DecadalFileUnit, outputNameText);
+  io.openForReplacingWhole(DecadalFileUnit, outputNameText);
 
   const ConversionSummary converted = convertColumnFile(
       io, settings, io.output(DecadalFileUnit),
@@ -60,8 +61,9 @@ void convert(IoSession& io, const RowThreads& threads) {
 
   showSummary(console, settings.columnCount, converted.shift.shiftAnswer,
               converted.shift.shiftAmount);
-  // The decadal file is complete on disk before the wait: a user who closes the console there
-  // instead of pressing Return keeps it whole.
+  // The decadal file is complete on disk, under its own name, before the wait: a user who
+  // closes the console there instead of pressing Return keeps it whole. Until here it was
+  // written beside the old one, which a run ended earlier keeps.
   io.complete(DecadalFileUnit);
   io.pause(PauseMessage);
   io.close(ColumnFileUnit);
@@ -73,6 +75,8 @@ void convert(IoSession& io, const RowThreads& threads) {
 
 int runDialogue(std::istream& consoleIn, std::ostream& consoleOut, std::ostream& errorOut,
                 const RowThreads& threads) {
+  // An interruption while the decadal file is written beside the old one removes the new one.
+  os::installInterruptCleanup();
   IoSession io(consoleIn, consoleOut, errorOut);
   return io.run([&threads](IoSession& session) { convert(session, threads); });
 }

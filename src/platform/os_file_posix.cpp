@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/imitated_full_disk.h"
 #include "platform/os_file.h"
 
 namespace ringfold {
@@ -91,12 +92,15 @@ long OsFile::readSome(char* buffer, std::size_t capacity) {
 int OsFile::writeAll(const char* bytes, std::size_t count) {
   const std::int64_t from = position_;
   while (count > 0) {
-    const ssize_t written = ::write(descriptor(handle_), bytes, count);
+    const std::size_t room = regular_ ? os::imitatedRoomFor(count) : count;
+    if (room == 0) return ENOSPC;
+    const ssize_t written = ::write(descriptor(handle_), bytes, room);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (written == 0) return ENOSPC;
+    if (regular_) os::noteBytesWritten(static_cast<std::size_t>(written));
     bytes += written;
     count -= static_cast<std::size_t>(written);
     position_ += written;

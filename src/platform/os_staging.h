@@ -34,6 +34,25 @@ bool isRegularFile(const std::string& name);
 // True when `name` is an existing device, pipe or socket: something that takes bytes as they
 // are written, with no contents to replace and no name that another file may take.
 bool isDeviceOrPipe(const std::string& name);
+
+// What stands at a name that new contents are to be written to.
+enum class NameHolds {
+  Nothing,             // no file yet (its folder may be missing too)
+  RegularFile,         // a file of this one name
+  FileOfSeveralNames,  // a file with other hard links besides this name
+  DeviceOrPipe,        // a device, a pipe or a socket
+  SomethingElse,       // a folder, a loop of links, or what the system would not tell
+};
+struct NamedFile {
+  NameHolds holds = NameHolds::Nothing;
+  // The name with every symbolic link at its end followed: where the file itself is, or where
+  // it would be made. The name itself for SomethingElse.
+  std::string file;
+};
+NamedFile namedFileAt(const std::string& name);
+// Opens the existing file `name` for writing as a file is opened to be replaced, changing and
+// creating nothing, and closes it again: 0, or the failure code of that open.
+int tryOpeningForWriting(const std::string& name);
 long processId();
 
 // From now on an interruption of the process (an interrupt, a termination request, a closed

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/imitated_full_disk.h"
 #include "platform/os_staging.h"
 #include "platform/staged_names.h"
 
@@ -104,6 +105,7 @@ int syncToStorage(const std::string& name) {
 }
 
 int replaceFile(const std::string& staged, const std::string& finalName, int slot) {
+  if (imitatedDiskIsFullAtRename()) return ENOSPC;
   struct stat existing {};
   if (::stat(finalName.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     if (::chmod(staged.c_str(), existing.st_mode & 07777) != 0) return errno;
@@ -145,6 +147,48 @@ bool isDeviceOrPipe(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ||
                                               S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+NamedFile namedFileAt(const std::string& name) {
+  // Links are followed one by one, as the system follows them, at most as many as it would.
+  constexpr int MostLinksFollowed = 40;
+  NamedFile named{NameHolds::SomethingElse, name};
+  std::string file = name;
+  for (int followed = 0; followed <= MostLinksFollowed; ++followed) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+      if (errno == ENOENT) named = {NameHolds::Nothing, file};
+      return named;
+    }
+    if (S_ISLNK(info.st_mode)) {
+      std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+      const ssize_t length = ::readlink(file.c_str(), target.data(), target.size());
+      if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return named;
+      target.resize(static_cast<std::size_t>(length));
+      // A relative target is found from the folder that holds the link.
+      const std::size_t slash = file.rfind('/');
+      if (!target.starts_with('/') && slash != std::string::npos) {
+        target.insert(0, file, 0, slash + 1);
+      }
+      file = std::move(target);
+      continue;
+    }
+    if (S_ISREG(info.st_mode)) {
+      named = {info.st_nlink > 1 ? NameHolds::FileOfSeveralNames : NameHolds::RegularFile, file};
+    } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) ||
+               S_ISSOCK(info.st_mode)) {
+      named = {NameHolds::DeviceOrPipe, file};
+    }
+    return named;
+  }
+  return named;
+}
+
+int tryOpeningForWriting(const std::string& name) {
+  // As the file layer opens a file to replace, for reading and writing (without creating it).
+  const int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  return closeKeepingError(fd, 0);
 }
 
 long processId() {

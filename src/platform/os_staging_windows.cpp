@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cwctype>
 #include <string>
+#include <string_view>
 
+#include "platform/file_names_windows.h"
 #include "platform/os_staging.h"
 #include "platform/staged_names.h"
 
@@ -16,24 +18,10 @@ namespace {
 // for each staged file of the moment. The handler runs on a thread of its own.
 StagedNames<wchar_t, 32768, MaxStagedFiles> stagedNames;
 
-// A name as wide characters: UTF-8 where the bytes are UTF-8, the system's code page otherwise.
+// A name as wide characters, as the file layer turns it (so that a staged file made here is the
+// one that the file layer opens and writes).
 bool toWide(const std::string& name, std::wstring& wide) {
-  wide.clear();
-  if (name.empty()) return true;
-  UINT codePage = CP_UTF8;
-  DWORD flags = MB_ERR_INVALID_CHARS;
-  int length =
-      MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  if (length <= 0) {
-    codePage = GetACP();
-    flags = 0;
-    length = MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()),
-                                 nullptr, 0);
-    if (length <= 0) return false;
-  }
-  wide.resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(codePage, flags, name.data(), static_cast<int>(name.size()),
-                             wide.data(), length) == length;
+  return windows::toWideName(name, wide);
 }
 
 // An interrupt, a break or a closed console window: every staged file goes, then the process
@@ -139,6 +127,69 @@ bool isDeviceOrPipe(const std::string& name) {
   const DWORD type = GetFileType(file);
   CloseHandle(file);
   return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
+NamedFile namedFileAt(const std::string& name) {
+  NamedFile named{NameHolds::SomethingElse, name};
+  std::wstring wide;
+  if (!toWide(name, wide)) return named;
+  // Opened for its attributes only, whatever its sharing, following a link at the name.
+  const HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Nothing at the name; a link whose file is missing is written in place.
+    if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
+        attributes == INVALID_FILE_ATTRIBUTES) {
+      named.holds = NameHolds::Nothing;
+    }
+    return named;
+  }
+  const DWORD type = GetFileType(file);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+    named.holds = NameHolds::DeviceOrPipe;
+  } else if (type == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) != 0 &&
+             (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    named.holds = info.nNumberOfLinks > 1 ? NameHolds::FileOfSeveralNames : NameHolds::RegularFile;
+  }
+  if (named.holds == NameHolds::RegularFile && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // A link: the file that it leads to is replaced, by its full name (kept to names of plain
+    // letters, which read back the same in every code page; others are written in place).
+    std::wstring target(32768, L'\0');
+    const DWORD length =
+        GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    std::string resolved;
+    bool plain = length > 0 && length < target.size();
+    for (DWORD k = 0; plain && k < length; ++k) {
+      plain = target[k] > 0 && target[k] < 128;
+      resolved.push_back(static_cast<char>(target[k]));
+    }
+    constexpr std::string_view LongPrefix = "\\\\?\\";
+    if (plain && resolved.starts_with(LongPrefix) && resolved.size() > LongPrefix.size() + 1 &&
+        resolved[LongPrefix.size() + 1] == ':') {
+      named.file = resolved.substr(LongPrefix.size());
+    } else {
+      named.holds = NameHolds::SomethingElse;
+    }
+  }
+  CloseHandle(file);
+  return named;
+}
+
+int tryOpeningForWriting(const std::string& name) {
+  std::wstring wide;
+  if (!windows::toWideName(name, wide)) return ERROR_INVALID_NAME;
+  // With the access and sharing of a file opened to be replaced, so that it fails alike.
+  const HANDLE file =
+      CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  return CloseHandle(file) ? 0 : static_cast<int>(GetLastError());
 }
 
 long processId() {

@@ -10,6 +10,26 @@ constexpr int MaxNameAttempts = 100;
 
 }  // namespace
 
+int StagedFile::begin(const std::string& finalName) {
+  discard();
+  const os::NamedFile named = os::namedFileAt(finalName);
+  switch (named.holds) {
+    case os::NameHolds::Nothing:
+      break;
+    case os::NameHolds::RegularFile:
+      if (const int error = os::tryOpeningForWriting(named.file); error != 0) return error;
+      break;
+    case os::NameHolds::FileOfSeveralNames:
+    case os::NameHolds::DeviceOrPipe:
+    case os::NameHolds::SomethingElse:
+      return 0;
+  }
+  // A folder where no file can be made (or a name with no room for the staged file's ending)
+  // leaves the file to be written in place: its open then fails, or works, as it would anyway.
+  create(named.file);
+  return 0;
+}
+
 int StagedFile::create(const std::string& finalName) {
   discard();
   // Beside the final name, so that the rename stays within one directory and one file system.

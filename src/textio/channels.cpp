@@ -1,6 +1,7 @@
 #include "textio/channels.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/console_host.h"
 #include "textio/io_conditions.h"
@@ -46,9 +47,13 @@ void ConsoleChannel::endIfConsoleClosed() {
 
 FileChannel::FileChannel(int unit, const std::string& name, Mode mode)
     : unit_(unit), name_(name), text_(*this), reader_(text_) {
-  const int error = mode == Mode::Read ? file_.openExisting(name) : file_.openReplaceable(name);
+  if (mode == Mode::ReplaceWhole) {
+    if (const int error = staged_.begin(name); error != 0) fail(IoStatement::Open, error);
+  }
+  const std::string& written = staged_.staged() ? staged_.stagedName() : name;
+  const int error = mode == Mode::Read ? file_.openExisting(name) : file_.openReplaceable(written);
   if (error != 0) fail(IoStatement::Open, error);
-  if (mode == Mode::Stage) file_.handToStorageAsWritten();
+  if (mode == Mode::Stage || staged_.staged()) file_.handToStorageAsWritten();
   // A table saved with carriage returns alone holds its lines as one saved with line feeds.
   if (mode == Mode::Read) reader_.endLinesAtLoneCarriageReturns();
   if (mode != Mode::Read) output_ = std::make_unique<char[]>(TransferBlockSize);
@@ -130,21 +135,37 @@ void FileChannel::flush(IoStatement statement) {
 void FileChannel::complete() {
   if (!output_ || !file_.isOpen() || keptFailure_ != 0) return;
   keptFailure_ = writeOut(true);
+  if (!staged_.staged() || keptFailure_ != 0) return;
+  // The new file is whole: it takes the final name now. A failure leaves the old file and
+  // removes the new one.
+  keptFailure_ = file_.close();
+  if (keptFailure_ == 0) keptFailure_ = staged_.commit();
+  staged_.discard();
 }
 
 void FileChannel::close(IoStatement statement) {
-  if (!file_.isOpen()) return;
+  if (!file_.isOpen()) {
+    // Completed and renamed (or failed at that) by complete(): only its failure is left.
+    if (const int error = std::exchange(keptFailure_, 0); error != 0) fail(statement, error);
+    return;
+  }
+  // Not completed: the new contents written beside the file never take its name.
+  const auto closeAndRemoveStaged = [this] {
+    const int error = file_.close();
+    staged_.discard();
+    return error;
+  };
   if (keptFailure_ != 0) {
-    file_.close();
+    closeAndRemoveStaged();
     fail(statement, keptFailure_);
   }
   try {
     if (output_) flush(statement);
   } catch (...) {
-    file_.close();
+    closeAndRemoveStaged();
     throw;
   }
-  if (const int error = file_.close(); error != 0) fail(statement, error);
+  if (const int error = closeAndRemoveStaged(); error != 0) fail(statement, error);
 }
 
 }  // namespace ringfold

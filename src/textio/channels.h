@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os_file.h"
+#include "platform/staged_file.h"
 #include "textio/byte_order_mark.h"
 #include "textio/io_conditions.h"
 #include "textio/record_reader.h"
@@ -40,9 +41,12 @@ class FileChannel final : public RecordSink, private ByteSource {
  public:
   static constexpr std::size_t TransferBlockSize = RecordReader::TransferBlockSize;
 
-  // Stage: as Replace, for a file that is written through to storage once complete, before it
-  // takes its final name; its bytes go to storage as they are written.
-  enum class Mode { Read, Replace, Stage };
+  // Replace: written in place. Stage: as Replace, into a staged file that the caller made and
+  // commits. ReplaceWhole: the new contents are written beside the file and take its name when
+  // the channel is completed (see StagedFile::begin for where they are written in place
+  // instead); until then the file keeps what it held, and a run that ends before that removes
+  // the new one. The bytes of every staged file go to storage as they are written.
+  enum class Mode { Read, Replace, Stage, ReplaceWhole };
 
   // Opens the file `name` (already trimmed and checked) or ends the run with the report.
   FileChannel(int unit, const std::string& name, Mode mode);
@@ -54,12 +58,16 @@ class FileChannel final : public RecordSink, private ByteSource {
   void deliverRecordBytes(std::string_view bytes) override;
 
   // Writes out what is buffered (cutting a replaced file at the end of this run's text the first
-  // time anything reaches it) and releases the file. A failure is reported with `statement`.
+  // time anything reaches it) and releases the file; a file written beside its final name and
+  // not completed is removed, the final name keeping what it held. A failure is reported with
+  // `statement`.
   void close(IoStatement statement);
 
   // Writes out what is buffered and cuts a replaced file at the end of this run's text, also when
-  // nothing has reached it, so that the file holds exactly this run's records from here on. A
-  // failure is not reported here: the close reports it, as a failure of its own writing.
+  // nothing has reached it, so that the file holds exactly this run's records from here on; a
+  // file written beside its final name is then closed, written through to storage and renamed
+  // over it (or removed when any of that fails). A failure is not reported here: the close
+  // reports it, as a failure of its own writing.
   void complete();
 
   bool isSameFileAs(const std::string& name) const { return file_.isSameFileAs(name); }
@@ -76,6 +84,7 @@ class FileChannel final : public RecordSink, private ByteSource {
 
   int unit_;
   std::string name_;
+  StagedFile staged_;  // where the new contents are written beside the final name
   OsFile file_;
   ByteOrderMarkSource text_;  // the file's bytes as the text they hold
   RecordReader reader_;

@@ -198,6 +198,10 @@ void IoSession::openForReplacing(int unit, std::string_view name) {
   open(unit, name, FileChannel::Mode::Replace);
 }
 
+void IoSession::openForReplacingWhole(int unit, std::string_view name) {
+  open(unit, name, FileChannel::Mode::ReplaceWhole);
+}
+
 void IoSession::openForStaging(int unit, std::string_view name) {
   open(unit, name, FileChannel::Mode::Stage);
 }

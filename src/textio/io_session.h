@@ -68,6 +68,10 @@ class IoSession {
   // run with the report of its own condition.
   void openForReading(int unit, std::string_view name);
   void openForReplacing(int unit, std::string_view name);
+  // As openForReplacing, but the file keeps what it held (or stays absent) until the channel is
+  // completed: the run's records are written beside it and renamed over it then, or in place
+  // where StagedFile::begin says so. A run that ends before that leaves no new file behind.
+  void openForReplacingWhole(int unit, std::string_view name);
   // As openForReplacing, for a staged file that is written through to storage once complete:
   // its bytes go to storage as they are written, so that the writing through waits for less.
   void openForStaging(int unit, std::string_view name);

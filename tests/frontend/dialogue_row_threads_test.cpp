@@ -48,7 +48,11 @@ TEST(ThreadedRowReader, RealTablesConvertAsOnOneThread) {
         const ScratchDirectory scratch;
         std::filesystem::copy_file(entry.path(), scratch.path() / name);
         ConverterRun run = runConverterWith(answers, threads);
-        runs.emplace_back(std::move(run), readFileBytes(name + "_dec"));
+        // A refused table leaves no decadal file.
+        const std::string decadal = name + "_dec";
+        runs.emplace_back(std::move(run), std::filesystem::exists(decadal)
+                                              ? readFileBytes(decadal)
+                                              : std::string("(no file)"));
       }
       // A table refused by the checks is refused alike; most convert.
       if (runs[0].first.status == 0) ++converted;

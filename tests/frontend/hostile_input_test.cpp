@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/decadal_file_reader.h"
@@ -69,7 +70,12 @@ TEST(HostileColumnFiles, ConvertOrEndWithTheirMessage) {
     if (c.status == 1) {
       EXPECT_TRUE(run.console.ends_with(c.consoleTail)) << c.what << "\n" << run.console;
     }
-    EXPECT_EQ(readFileBytes("site.txt_dec"), c.decadalFile) << c.what;
+    // A refused table leaves no decadal file where there was none.
+    if (c.status == 0) {
+      EXPECT_EQ(readFileBytes("site.txt_dec"), c.decadalFile) << c.what;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("site.txt_dec")) << c.what;
+    }
     EXPECT_EQ(readFileBytes("site.txt"), c.columnFile) << c.what;
   }
 }

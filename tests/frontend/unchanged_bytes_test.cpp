@@ -46,9 +46,7 @@ TEST(UnchangedBytes, TablesThatPassEveryCheckConvertAsBefore) {
       EXPECT_TRUE(run.console.ends_with("  *** " + table.expectedRefusal + " ***\r\n"))
           << kept << "\n"
           << run.console;
-      EXPECT_TRUE(!std::filesystem::exists("site.txt_dec") ||
-                  std::filesystem::file_size("site.txt_dec") == 0)
-          << kept;
+      EXPECT_FALSE(std::filesystem::exists("site.txt_dec")) << kept;
       continue;
     }
     EXPECT_EQ(std::to_string(run.status) + "\n", readFileBytes(kept / "status")) << kept;

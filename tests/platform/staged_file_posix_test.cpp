@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using testsupport::namesIn;
 using testsupport::readFileBytes;
 using testsupport::ScratchDirectory;
+using testsupport::writeFileBytes;
 
 // `prefix` followed by the number `k` (built by appending: GCC 12 warns wrongly about the
 // operator+ of a literal and a number's text).
@@ -100,6 +102,78 @@ TEST(StagedFiles, AreRefusedBeyondTheMostAtOnce) {
   EXPECT_EQ(oneMore.commit(), 0);
   staged.clear();
   EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"more"}));
+}
+
+// The one rule of where new contents go, by what stands at the name: beside the file (and
+// renamed over it by the commit) or in place.
+TEST(StagedFiles, BeginBesideTheFileOrInPlaceByWhatStandsAtTheName) {
+  const ScratchDirectory scratch;
+  writeFileBytes("plain", "old");
+  writeFileBytes("linked", "old");
+  fs::create_hard_link("linked", "other name");
+  fs::create_directory("folder");
+  writeFileBytes("folder/target", "old");
+  fs::create_symlink("folder/target", "link");
+  fs::create_symlink("link", "link to link");
+  fs::create_symlink("folder/missing", "link to nothing");
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  fs::create_symlink("/dev/null", "device");
+  struct Case {
+    const char* name;
+    bool staged;
+    const char* besideOf;  // the file whose name the staged one begins with
+  };
+  for (const Case& c :
+       {Case{"plain", true, "plain"}, Case{"missing", true, "missing"},
+        Case{"link", true, "folder/target"}, Case{"link to link", true, "folder/target"},
+        Case{"link to nothing", true, "folder/missing"}, Case{"linked", false, ""},
+        Case{"pipe", false, ""}, Case{"device", false, ""}, Case{"folder", false, ""},
+        Case{"nofolder/file", false, ""}}) {
+    StagedFile staged;
+    EXPECT_EQ(staged.begin(c.name), 0) << c.name;
+    EXPECT_EQ(staged.staged(), c.staged) << c.name;
+    if (c.staged) {
+      EXPECT_TRUE(staged.stagedName().starts_with(std::string(c.besideOf) + ".ringfold-"))
+          << c.name << ": " << staged.stagedName();
+      EXPECT_TRUE(fs::exists(staged.stagedName())) << c.name;
+    }
+  }
+  // Every staged file went with its StagedFile; nothing was written anywhere.
+  EXPECT_EQ(namesIn(scratch.path()),
+            (std::vector<std::string>{"device", "folder", "link", "link to link", "link to nothing",
+                                      "linked", "other name", "pipe", "plain"}));
+  EXPECT_EQ(namesIn("folder"), (std::vector<std::string>{"target"}));
+  EXPECT_EQ(readFileBytes("plain"), "old");
+}
+
+// The commit renames the new file over the file that a link leads to: the link stays.
+TEST(StagedFiles, CommitReplacesTheFileThatALinkLeadsTo) {
+  const ScratchDirectory scratch;
+  fs::create_directory("folder");
+  writeFileBytes("folder/target", "old");
+  fs::create_symlink("folder/target", "link");
+  StagedFile staged;
+  ASSERT_EQ(staged.begin("link"), 0);
+  ASSERT_TRUE(staged.staged());
+  writeFileBytes(staged.stagedName(), "new");
+  ASSERT_EQ(staged.commit(), 0);
+  EXPECT_TRUE(fs::is_symlink("link"));
+  EXPECT_EQ(readFileBytes("link"), "new");
+  EXPECT_EQ(namesIn("folder"), (std::vector<std::string>{"target"}));
+}
+
+// A file that may not be written is refused with the failure of its open (root may write any
+// file, so this holds only for other users).
+TEST(StagedFiles, BeginRefusesAFileThatMayNotBeWritten) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "root may write any file (the whole-program test runs as another user)";
+  const ScratchDirectory scratch;
+  writeFileBytes("kept", "old");
+  fs::permissions("kept", fs::perms::owner_read);
+  StagedFile staged;
+  EXPECT_EQ(staged.begin("kept"), EACCES);
+  EXPECT_FALSE(staged.staged());
+  EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"kept"}));
 }
 
 // The process that is interrupted: threads stage and commit complete files without end, and a

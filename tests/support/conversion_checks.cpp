@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/file_bytes.h"
 #include "support/in_process_run.h"
 #include "support/scratch_directory.h"
@@ -23,7 +25,8 @@ std::vector<DecadalSeries> expectConversion(const std::string& fileName,
     EXPECT_NE(lineStart, std::string::npos) << run.console;
     EXPECT_EQ(run.console.find('\n', lineStart), run.console.size() - 1) << run.console;
     EXPECT_TRUE(run.console.ends_with(refusal->end)) << run.console;
-    EXPECT_EQ(readFileBytes(decadalName), "");
+    // No decadal file existed: a refusal leaves none.
+    EXPECT_FALSE(std::filesystem::exists(decadalName));
     return {};
   }
   EXPECT_EQ(run.status, 0) << run.console << run.errors;

@@ -34,4 +34,27 @@ int waitForEnd(pid_t pid);
 // The same without waiting: no value while the process runs.
 std::optional<int> endedYet(pid_t pid);
 
+// The exit status with which a program started as another user ends when this process cannot
+// make it that user.
+inline constexpr int CannotChangeUser = 126;
+
+// As spawnIn, with the variable `extraVariable` ("NAME=VALUE") added to the environment unless
+// it is empty, and run as the user `user` (its group the same number, no other groups) unless
+// that is 0; the streams are opened before the user changes.
+pid_t spawnAsIn(const std::filesystem::path& directory, const std::vector<std::string>& args,
+                const std::filesystem::path& input, const std::filesystem::path& out,
+                const std::filesystem::path& err, const std::string& extraVariable, uid_t user);
+
+// A whole run: the exit status as the shell sees it and the bytes of both output streams.
+struct WholeRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+// Runs ringfold as spawnAsIn starts it, `input` on its standard input, and waits for its end.
+WholeRun runProgramIn(const std::filesystem::path& directory, const std::vector<std::string>& args,
+                      const std::string& input, const std::string& extraVariable = {},
+                      uid_t user = 0);
+
 }  // namespace ringfold::testsupport
