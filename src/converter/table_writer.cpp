@@ -297,13 +297,13 @@ void writeColumnTable(const DecadalTable& table, const TableLayout& layout, Reco
   std::array<char, CellSlack> shortPad{};
   shortPad[0] = '\t';
   const bool padIsShort = padSize + 1 <= shortPad.size();
-  if (padIsShort) std::memcpy(shortPad.data() + 1, layout.padText.data(), padSize);
+  if (padIsShort) std::copy_n(layout.padText.data(), padSize, shortPad.data() + 1);
   const auto putPad = [&](char* at) {
     if (padIsShort) {
       std::memcpy(at, shortPad.data(), shortPad.size());
     } else {
       *at = '\t';
-      std::memcpy(at + 1, layout.padText.data(), padSize);
+      std::copy_n(layout.padText.data(), padSize, at + 1);
     }
     return at + 1 + padSize;
   };

@@ -236,6 +236,9 @@ bool readHead(const char* text, const RecordKindLayout& layout, int identifierWi
   return true;
 }
 
+// The cells kept with an index record: one for each pair, then as many again.
+constexpr std::size_t PairCells = std::size_t{2} * ValuesPerRecord;
+
 // A record as read: its head in one or two readings, its values (and depths).
 struct Record {
   std::int64_t line = 0;
@@ -253,12 +256,12 @@ struct Record {
   // Index records: the cell of each pair (NoCell for the filler without a depth), then as many
   // NoCell again, so that ValuesPerRecord cells can be read from any pair on; a bit for each
   // pair with a value; whether a depth beside a value is not 1.
-  std::array<std::int32_t, 2 * ValuesPerRecord> cells = emptyCells();
+  std::array<std::int32_t, PairCells> cells = emptyCells();
   unsigned present = 0;
   bool depthsNotAllOne = false;
 
-  static constexpr std::array<std::int32_t, 2 * ValuesPerRecord> emptyCells() {
-    std::array<std::int32_t, 2 * ValuesPerRecord> cells{};
+  static constexpr std::array<std::int32_t, PairCells> emptyCells() {
+    std::array<std::int32_t, PairCells> cells{};
     cells.fill(DecadalTable::NoCell);
     return cells;
   }
@@ -362,7 +365,8 @@ bool readPlainIncrementFields(const char* values, int fields, Record& record) {
   std::int32_t highest = std::numeric_limits<std::int32_t>::min();
   for (int k = 0; k < fields; ++k) {
     // The field in bytes 2 to 7, '0' in bytes 0 and 1.
-    const std::uint64_t word = wordAt(values + k * IncrementValueWidth) << 16 | 0x3030u;
+    const std::uint64_t word =
+        wordAt(values + static_cast<std::ptrdiff_t>(k) * IncrementValueWidth) << 16 | 0x3030u;
     const std::uint64_t blanks = ~word & EveryByte(0x10);
     // Its last column no blank, its blanks first.
     if ((blanks >> 60) != 0) return false;
@@ -732,7 +736,7 @@ bool FileReading::store(const Record& record, std::int32_t year) {
   const auto& cells = record.cells;
   if (present != 0) {
     const int first = std::countr_zero(present);
-    const int last = std::bit_width(present) - 1;
+    const int last = static_cast<int>(std::bit_width(present)) - 1;
     if (!table_.takeYears(decadeStart + first, decadeStart + last)) {
       return refuse(rowLimitMessage());
     }
