@@ -34,6 +34,7 @@
 #include "support/memory_io.h"
 #include "support/program_run_posix.h"
 #include "support/scratch_directory.h"
+#include "support/work_directory.h"
 #include "textio/free_form_read.h"
 #include "textio/record_reader.h"
 #include "textio/value_conversions.h"
@@ -80,34 +81,6 @@ ProgramRun runRingfold(const fs::path& directory, const std::vector<std::string>
 
 const fs::path CasesDirectory = fs::path(RINGFOLD_SOURCE_DIR) / "tests" / "e2e" / "cases";
 const fs::path RealColumnsDirectory = fs::path(RINGFOLD_REAL_DATA_DIR) / "columns";
-
-// A fresh directory for one run, removed afterwards.
-class WorkDirectory {
- public:
-  const fs::path& path() const { return directory_.path(); }
-  void write(const std::string& name, const std::string& bytes) const {
-    writeFileBytes(path_ / name, bytes);
-  }
-  std::string read(const std::string& name) const { return readFileBytes(path_ / name); }
-
-  // Every regular file of the directory and its subdirectories, by relative name.
-  std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> found;
-    for (auto it = fs::recursive_directory_iterator(path_);
-         it != fs::recursive_directory_iterator(); ++it) {
-      if (it->is_symlink()) {
-        it.disable_recursion_pending();
-      } else if (it->is_regular_file()) {
-        found[fs::relative(it->path(), path_).string()] = readFileBytes(it->path());
-      }
-    }
-    return found;
-  }
-
- private:
-  TemporaryDirectory directory_{"ringfold-cli"};
-  const fs::path& path_ = directory_.path();
-};
 
 // The banner's example table and its increment records.
 constexpr const char* SiteTable =
@@ -773,14 +746,9 @@ std::vector<std::string> namesOf(const std::map<std::string, std::string>& files
   return names;
 }
 
-class SameFileAsTheDialogue : public testing::TestWithParam<std::string> {};
-
-// Every end-to-end case that converts, given to the command line with the same answers, leaves
-// the files that the case expects of the dialogue, byte for byte; RINGFOLD_THREADS set to
-// `threads` unless that is empty.
-void checkSameFileAsTheDialogue(const std::string& caseName, const std::string& threads) {
-  const fs::path folder = CasesDirectory / caseName;
-  WorkDirectory work;
+// The files of an end-to-end case in `work`, as its run finds them: files/ copied in, then its
+// setup.sh run there.
+void setUpCase(const fs::path& folder, const WorkDirectory& work) {
   if (fs::exists(folder / "files")) {
     fs::copy(folder / "files", work.path(), fs::copy_options::recursive);
   }
@@ -789,6 +757,17 @@ void checkSameFileAsTheDialogue(const std::string& caseName, const std::string& 
         "cd '" + work.path().string() + "' && bash '" + (folder / "setup.sh").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
+}
+
+class SameFileAsTheDialogue : public testing::TestWithParam<std::string> {};
+
+// Every end-to-end case that converts, given to the command line with the same answers, leaves
+// the files that the case expects of the dialogue, byte for byte; RINGFOLD_THREADS set to
+// `threads` unless that is empty.
+void checkSameFileAsTheDialogue(const std::string& caseName, const std::string& threads) {
+  const fs::path folder = CasesDirectory / caseName;
+  WorkDirectory work;
+  ASSERT_NO_FATAL_FAILURE(setUpCase(folder, work));
   const bool asked = readFileBytes(folder / "expected" / "stdout")
                          .find("There appears to be some negative values") != std::string::npos;
   const DialogueAnswers answers = readAnswers(readFileBytes(folder / "answers"), asked);
@@ -856,14 +835,7 @@ class SameRefusalAsTheDialogue : public testing::TestWithParam<std::string> {};
 TEST_P(SameRefusalAsTheDialogue, ForTheSameAnswers) {
   const fs::path folder = CasesDirectory / GetParam();
   WorkDirectory work;
-  if (fs::exists(folder / "files")) {
-    fs::copy(folder / "files", work.path(), fs::copy_options::recursive);
-  }
-  if (fs::exists(folder / "setup.sh")) {
-    const std::string command =
-        "cd '" + work.path().string() + "' && bash '" + (folder / "setup.sh").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(setUpCase(folder, work));
   const std::map<std::string, std::string> before = work.files();
   const std::string stdout = readFileBytes(folder / "expected" / "stdout");
   const bool asked = stdout.find("There appears to be some negative values") != std::string::npos;

@@ -21,6 +21,7 @@
 
 #include "support/file_bytes.h"
 #include "support/program_run_posix.h"
+#include "support/work_directory.h"
 
 namespace ringfold::testsupport {
 namespace {
@@ -40,48 +41,10 @@ std::string caseBytes(const std::string& caseName, const std::string& part) {
   return readFileBytes(CasesDirectory / caseName / part);
 }
 
-// A fresh directory for one test, removed afterwards; open to every user, for the runs as
-// another user.
-class WorkDirectory {
+// A fresh directory for one test, open to every user, for the runs as another user.
+class OpenWorkDirectory : public WorkDirectory {
  public:
-  WorkDirectory() {
-    static int made = 0;
-    path_ = fs::temp_directory_path() /
-            ("ringfold-kept-" + std::to_string(getpid()) + "-" + std::to_string(++made));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-    fs::permissions(path_, fs::perms::all);
-  }
-  ~WorkDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  WorkDirectory(const WorkDirectory&) = delete;
-  WorkDirectory& operator=(const WorkDirectory&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    writeFileBytes(path_ / name, bytes);
-  }
-  std::string read(const std::string& name) const { return readFileBytes(path_ / name); }
-
-  // Every regular file below the directory, by relative name (links and pipes are not files).
-  std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> found;
-    for (auto it = fs::recursive_directory_iterator(path_);
-         it != fs::recursive_directory_iterator(); ++it) {
-      if (it->is_symlink()) {
-        it.disable_recursion_pending();
-      } else if (it->is_regular_file()) {
-        found[fs::relative(it->path(), path_).string()] = readFileBytes(it->path());
-      }
-    }
-    return found;
-  }
-
- private:
-  fs::path path_;
+  OpenWorkDirectory() : WorkDirectory("ringfold-kept") { openToEveryUser(); }
 };
 
 // The full-size table: 499 series (500 columns with the year) of 8000 years, the most the
@@ -105,8 +68,8 @@ constexpr const char* FullSizeAnswers = "big.txt\n500\n-99.999\n1\n1\n\n";
 // line and the file report after it wait in the console's buffer). The signal is sent once the new
 // file has grown; a run that ends before that is tried again.
 TEST(DecadalFileKept, ThroughAnInterruptionOfTheDialogueWhileItWritesTheFullSizeTable) {
-  const WorkDirectory work;
-  const WorkDirectory streams;
+  const OpenWorkDirectory work;
+  const OpenWorkDirectory streams;
   work.write("big.txt", fullSizeTable());
   work.write("answers", FullSizeAnswers);
   const std::string factorPrompt = "to transform or scale the input values.  => ";
@@ -158,7 +121,7 @@ TEST(DecadalFileKept, WhenTheDiskIsFullWhileWritingOrAtTheRename) {
        {FullDisk{"disk-full-at-write", "write:4096"}, FullDisk{"disk-full-at-write", "write:0"},
         FullDisk{"disk-full-at-close", "rename"}}) {
     SCOPED_TRACE(std::string(full.caseName) + ", " + full.setting);
-    const WorkDirectory work;
+    const OpenWorkDirectory work;
     const std::string table = caseBytes(full.caseName, "files/site.txt");
     work.write("site.txt", table);
     work.write("site.txt_dec", OldDecadalFile);
@@ -173,7 +136,7 @@ TEST(DecadalFileKept, WhenTheDiskIsFullWhileWritingOrAtTheRename) {
   // The command line reports the same failures in its own words.
   for (const char* setting : {"write:0", "rename"}) {
     SCOPED_TRACE(std::string("command line, ") + setting);
-    const WorkDirectory work;
+    const OpenWorkDirectory work;
     const std::string table = caseBytes("banner-example-increment", "files/site.txt");
     work.write("site.txt", table);
     work.write("site.txt_dec", OldDecadalFile);
@@ -219,7 +182,7 @@ class DecadalName : public testing::TestWithParam<FrontEnd> {
     work_.write("site.txt", table_);
   }
 
-  WorkDirectory work_;
+  OpenWorkDirectory work_;
   std::string table_;
   std::string records_;
 };
