@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage } from './browser.mjs';
+import { chooseTable, launchBrowser, openPage, setField, tableFile } from './browser.mjs';
 import { runNative } from './cases.mjs';
 
 let browser;
@@ -211,29 +211,8 @@ describe('the archive options through window.ringfold.convert', () => {
 
 // ---- the page's own fields -------------------------------------------------------------------
 
-function tableFile(name, bytes) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-table-'));
-  const file = path.join(folder, name);
-  fs.writeFileSync(file, bytes);
-  return file;
-}
-
-async function chooseTable(file) {
-  const input = await page.$('#table-file');
-  await input.uploadFile(file);
-  await page.waitForFunction((name) => document.getElementById('table-name').textContent === name &&
-    !/counting/.test(document.getElementById('table-columns').textContent), {}, path.basename(file));
-}
-
-async function setField(id, value) {
-  await page.$eval(id, (field, text) => {
-    field.value = text;
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  }, value);
-}
-
 async function setHeader(header) {
-  for (const key of Object.keys(fullHeader)) await setField('#header-' + key, header[key] || '');
+  for (const key of Object.keys(fullHeader)) await setField(page, '#header-' + key, header[key] || '');
 }
 
 async function convertByButton() {
@@ -266,7 +245,7 @@ describe('the archive options in the page', () => {
   });
 
   test('the header form and hundredths: the downloaded file', async () => {
-    await chooseTable(tableFile('site.txt', twoYears));
+    await chooseTable(page, tableFile('site.txt', twoYears));
     await page.click('#header-form summary');  // opened from the keyboard or the mouse alike
     await setHeader(fullHeader);
     await page.select('#precision', '0.01');
@@ -302,7 +281,7 @@ describe('the archive options in the page', () => {
   });
 
   test('depths for increment records, and with index records the downloaded file', async () => {
-    await chooseTable(tableFile('depths.txt', depthTable));
+    await chooseTable(page, tableFile('depths.txt', depthTable));
     await page.click('#depth');
     let report = await convertByButton();
     assert.equal(report.text, '--depth: sample depths belong to index records (-f crn)' + usage);

@@ -43,3 +43,27 @@ export async function openPage(browser, viewport = { width: 1280, height: 800 })
   await page.waitForFunction(() => window.ringfold !== undefined);
   return { page, problems };
 }
+
+// A table file under its own name in a fresh folder, for the file chooser.
+export function tableFile(name, bytes) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-table-'));
+  const file = path.join(folder, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+// Chooses the table on the page and waits until its columns are counted.
+export async function chooseTable(page, file) {
+  const input = await page.$('#table-file');
+  await input.uploadFile(file);
+  await page.waitForFunction((name) => document.getElementById('table-name').textContent === name &&
+    !/counting/.test(document.getElementById('table-columns').textContent), {}, path.basename(file));
+}
+
+// Types a value into a field as a user would, so that the page hears of it.
+export async function setField(page, id, value) {
+  await page.$eval(id, (field, text) => {
+    field.value = text;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }, value);
+}

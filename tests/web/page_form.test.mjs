@@ -7,7 +7,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, repository, pagePath } from './browser.mjs';
+import {
+  chooseTable, launchBrowser, openPage, pagePath, repository, setField, tableFile,
+} from './browser.mjs';
 import { runNative } from './cases.mjs';
 
 const realColumns = path.join(repository, 'tests', 'data', 'real', 'columns');
@@ -30,28 +32,6 @@ after(async () => {
   if (browser) await browser.close();
   if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
 });
-
-// A table file under its own name in a fresh folder, for the file chooser.
-function tableFile(name, bytes) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-table-'));
-  const file = path.join(folder, name);
-  fs.writeFileSync(file, bytes);
-  return file;
-}
-
-async function chooseTable(file) {
-  const input = await page.$('#table-file');
-  await input.uploadFile(file);
-  await page.waitForFunction((name) => document.getElementById('table-name').textContent === name &&
-    !/counting/.test(document.getElementById('table-columns').textContent), {}, path.basename(file));
-}
-
-async function setField(id, value) {
-  await page.$eval(id, (field, text) => {
-    field.value = text;
-    field.dispatchEvent(new Event('input', { bubbles: true }));
-  }, value);
-}
 
 async function waitForReport() {
   await page.waitForFunction(() => /converted|refused/.test(document.getElementById('report').className),
@@ -76,12 +56,12 @@ describe('the page', () => {
   test('increment records of a real table: chooser, fields, Convert, download; the screenshot', async () => {
     const name = 'wa082.txt';
     const bytes = fs.readFileSync(path.join(realColumns, name));
-    await chooseTable(tableFile(name, bytes));
+    await chooseTable(page, tableFile(name, bytes));
     assert.match(await page.$eval('#table-columns', (e) => e.textContent), /^24 columns: Year, /);
     assert.equal(await page.$eval('#shift-field', (e) => e.hidden), true, 'no negative values: no question');
     await page.select('#format', 'rwl');
-    await setField('#pad', '-99.999');
-    await setField('#scale', '1');
+    await setField(page, '#pad', '-99.999');
+    await setField(page, '#scale', '1');
     await page.click('#convert');
     const report = await waitForReport();
     const native = runNative({ name, format: 'rwl', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
@@ -99,7 +79,7 @@ describe('the page', () => {
   test('index records by the keyboard alone: Enter converts, Enter on the link downloads', async () => {
     const name = 'Tucson3.txt';
     const bytes = fs.readFileSync(path.join(realColumns, name));
-    await chooseTable(tableFile(name, bytes));
+    await chooseTable(page, tableFile(name, bytes));
     await page.focus('#format');
     await page.keyboard.press('ArrowDown');  // the second choice: index records
     assert.equal(await page.$eval('#format', (e) => e.value), 'crn');
@@ -117,7 +97,7 @@ describe('the page', () => {
   test('a refusal: the command line\'s words, the line and column marked, nothing to download', async () => {
     const name = 'site.txt';
     const bytes = Buffer.from('Year\tA\tB\n1990\t1.5\t2\n1991\tx\t2\n1992\t1\t2\n');
-    await chooseTable(tableFile(name, bytes));
+    await chooseTable(page, tableFile(name, bytes));
     await page.click('#convert');
     const report = await waitForReport();
     const native = runNative({ name, format: 'rwl', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
@@ -130,7 +110,7 @@ describe('the page', () => {
   });
 
   test('negative values: the shift is asked', async () => {
-    await chooseTable(tableFile('n.txt', 'Year\tA\n2000\t-1.5\n2001\t2\n'));
+    await chooseTable(page, tableFile('n.txt', 'Year\tA\n2000\t-1.5\n2001\t2\n'));
     assert.equal(await page.$eval('#shift-field', (e) => e.hidden), false);
   });
 
