@@ -21,6 +21,38 @@ int statusOf(int waited) {
   return WIFEXITED(waited) ? WEXITSTATUS(waited) : 1000 + WTERMSIG(waited);
 }
 
+// The program as another user can start it: the build folder may lie where only its owner may
+// enter (a clone in root's home), so the binary is copied once into the temporary folder, open
+// to every user, and removed when the tests end.
+class ProgramForOtherUsers {
+ public:
+  ProgramForOtherUsers()
+      : path_(fs::temp_directory_path() / ("ringfold-for-others-" + std::to_string(getpid()))) {
+    fs::copy_file(RINGFOLD_BINARY, path_, fs::copy_options::overwrite_existing);
+    fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  }
+  ~ProgramForOtherUsers() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  ProgramForOtherUsers(const ProgramForOtherUsers&) = delete;
+  ProgramForOtherUsers& operator=(const ProgramForOtherUsers&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const std::string& programFor(uid_t user) {
+  static const std::string own = RINGFOLD_BINARY;
+  if (user == 0) return own;
+  static const ProgramForOtherUsers copy;
+  static const std::string other = copy.path().string();
+  return other;
+}
+
 }  // namespace
 
 pid_t spawnProgramIn(const fs::path& directory, const std::string& program,
@@ -107,6 +139,7 @@ pid_t spawnAsIn(const fs::path& directory, const std::vector<std::string>& args,
   const std::string in = input.string();
   const std::string outName = out.string();
   const std::string errName = err.string();
+  const std::string& program = programFor(user);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot start " RINGFOLD_BINARY);
   if (pid == 0) {
@@ -120,7 +153,7 @@ pid_t spawnAsIn(const fs::path& directory, const std::vector<std::string>& args,
     if (user != 0 && (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
       _exit(CannotChangeUser);
     }
-    execve(RINGFOLD_BINARY, argv.data(), environment.data());
+    execve(program.c_str(), argv.data(), environment.data());
     _exit(127);
   }
   return pid;
