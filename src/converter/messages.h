@@ -14,6 +14,9 @@ namespace ringfold {
 namespace messages {
 inline constexpr std::string_view ReadError = "error from read statement";
 inline constexpr std::string_view OutputOverInput = "output file would overwrite the input file";
+// --to-table with --header-out naming the file of the table itself.
+inline constexpr std::string_view HeaderOverTable =
+    "the header file would overwrite the table: name another with --header-out";
 // "column file exceeds the limit of 500 columns", with MaxColumns.
 std::string tooManyColumns();
 // "column file exceeds the limit of 8000 rows", with MaxSeriesLength.

@@ -208,8 +208,7 @@ std::string depthTitle(std::string_view identifier) {
   return tableTitle(std::string(identifier) + std::string(DepthSuffix));
 }
 
-std::string padConflict(const DecadalTable& table, const TableLayout& layout, int& insideValues) {
-  insideValues = 0;
+std::string padConflict(const DecadalTable& table, const TableLayout& layout) {
   const PadRange thousandths = padRange(layout.padValue, 3);
   const PadRange hundredths = padRange(layout.padValue, 2);
   const PadRange depths = padRange(layout.padValue, 0);
@@ -231,11 +230,7 @@ std::string padConflict(const DecadalTable& table, const TableLayout& layout, in
       const std::int32_t cell = cells[year - column.base];
       if (cell == DecadalTable::NoCell) continue;
       if (!index) {
-        if (!values.holds(cell)) continue;
-        if (year == column.firstYear || year == column.lastYear) {
-          return padMessage(layout, column.title(), year);
-        }
-        ++insideValues;
+        if (values.holds(cell)) return padMessage(layout, column.title(), year);
         continue;
       }
       if (values.holds(DecadalTable::indexValue(cell))) {

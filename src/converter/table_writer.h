@@ -28,11 +28,9 @@ std::string tableTitle(std::string_view identifier);
 std::string depthTitle(std::string_view identifier);
 
 // The check of the pad against the values before anything is written: empty when the pad can
-// stand in the blank cells, else the refusal. A value equal to the pad at the first or last
-// year of its column, any index value or depth equal to it, is refused, since the converter
-// would read that cell as blank; an increment value equal to it inside its column is counted
-// in `insideValues`: the converter writes such a pad cell as the very same value.
-std::string padConflict(const DecadalTable& table, const TableLayout& layout, int& insideValues);
+// stand in the blank cells, else the refusal of the first value or depth (in column and year
+// order) that is written as the pad's text, since the converter would read that cell as blank.
+std::string padConflict(const DecadalTable& table, const TableLayout& layout);
 
 // Writes the table: the title line (Year, then a title per column, each chronology whose depths
 // are not all 1 followed by its depth column), then one row for every year from the earliest to

@@ -253,7 +253,7 @@ struct Record {
   // Increment records: the smallest and largest of the values (lowest > highest for none).
   std::int32_t lowest = 0;
   std::int32_t highest = 0;
-  // Index records: the cell of each pair (NoCell for the filler without a depth), then as many
+  // Index records: the cell of each pair (NoCell for the filler), then as many
   // NoCell again, so that ValuesPerRecord cells can be read from any pair on; a bit for each
   // pair with a value; whether a depth beside a value is not 1.
   std::array<std::int32_t, PairCells> cells = emptyCells();
@@ -441,7 +441,7 @@ bool readIndexRecord(const RecordText& text, Record& record, Fault& fault) {
   if (!readHeads(text, layout, record, fault)) return false;
   record.stop = 0;
   record.count = ValuesPerRecord;
-  // Beside the pairs, their cells (NoCell for the filler without a depth) and a bit for each
+  // Beside the pairs, their cells (NoCell for the filler) and a bit for each
   // pair with a value, without a branch per pair.
   unsigned present = 0;
   unsigned notOne = 0;
@@ -464,8 +464,9 @@ bool readIndexRecord(const RecordText& text, Record& record, Fault& fault) {
     }
     record.values[at] = value;
     record.depths[at] = depth;
-    const unsigned filled =
-        static_cast<unsigned>(value != FillerValue) | static_cast<unsigned>(depth != 0);
+    // The filler marks a year without a value, whatever depth stands beside it: an index value
+    // of 9.990 cannot be written, since it would read as the filler.
+    const unsigned filled = static_cast<unsigned>(value != FillerValue);
     record.cells[at] = filled != 0 ? DecadalTable::indexCell(value, depth) : DecadalTable::NoCell;
     present |= filled << k;
     notOne |= filled & static_cast<unsigned>(depth != 1);
@@ -832,7 +833,11 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
   } else if (firstCount > 0) {
     const SiteHeaderLines header{first[0], firstCount > 1 ? first[1] : std::string_view(),
                                  firstCount > 2 ? first[2] : std::string_view()};
-    numbered = firstCount == SiteHeaderRecords && numberedSiteHeader(header);
+    // Records of three series whose identifiers share their first six characters and end in
+    // 1, 2 and 3 look like a numbered header too; a header's lines, with the site's name and
+    // place, never all read as records, so such lines are taken as the records they are.
+    numbered = firstCount == SiteHeaderRecords && numberedSiteHeader(header) &&
+               !(readsAsRecord(first[0]) && readsAsRecord(first[1]) && readsAsRecord(first[2]));
     const bool blankFirst = withoutBlanks(first[0]).empty();
     if (!numbered && !blankFirst && !readsAsRecord(first[0])) {
       // Line 1 is no record: the three lines are a header, unless records follow it at once,

@@ -14,6 +14,7 @@
 #include "frontend/failure_words.h"
 #include "platform/os_file.h"
 #include "platform/os_staging.h"
+#include "platform/same_file.h"
 #include "platform/staged_file.h"
 #include "textio/io_session.h"
 #include "textio/run_end.h"
@@ -59,7 +60,7 @@ std::string_view unframed(std::string_view message) {
   return message;
 }
 
-std::string readWords(const DecadalTable& table, const DecadalReadResult& read, int padInside) {
+std::string readWords(const DecadalTable& table, const DecadalReadResult& read) {
   std::string words = std::to_string(table.columnCount()) + " series";
   if (table.hasYears()) {
     words += ", " + std::to_string(table.firstYear()) + "-" + std::to_string(table.lastYear());
@@ -76,11 +77,6 @@ std::string readWords(const DecadalTable& table, const DecadalReadResult& read, 
   if (read.unendedColumn >= 0) {
     words += ", " + std::string(table.column(read.unendedColumn).title()) +
              " without its stop value at the end";
-  }
-  if (padInside > 0) {
-    words += ", " + std::to_string(padInside) +
-             (padInside == 1 ? " value equal to the pad" : " values equal to the pad") +
-             " inside its series";
   }
   return words;
 }
@@ -110,6 +106,10 @@ TableReport tableFromDecadal(const CommandLineOptions& options, const std::strin
   const int status = session.run([&](IoSession& io) {
     try {
       io.openForReading(DecadalInputUnit, decadalName);
+      if (options.headerOut && options.output != "-" && !options.check &&
+          os::mayReachSameFile(headerName, outputName)) {
+        refuse(io, messages::HeaderOverTable);
+      }
       const auto table = std::make_unique<DecadalTable>();
       const DecadalReadResult read = readDecadalFile(io.records(DecadalInputUnit), *table);
       if (!read.refusal.empty()) refuse(io, unframed(read.refusal));
@@ -117,12 +117,11 @@ TableReport tableFromDecadal(const CommandLineOptions& options, const std::strin
       layout.padValue = options.padValue;
       layout.padText = padCellText(options.padValue);
       layout.crlf = options.crlf;
-      int padInside = 0;
-      if (const std::string conflict = padConflict(*table, layout, padInside); !conflict.empty()) {
+      if (const std::string conflict = padConflict(*table, layout); !conflict.empty()) {
         refuse(io, unframed(conflict));
       }
       const auto fillTable = [&](RecordSink& sink) { writeColumnTable(*table, layout, sink); };
-      words = readWords(*table, read, padInside);
+      words = readWords(*table, read);
       if (options.check) {
         DiscardingSink nothing;
         fillTable(nothing);

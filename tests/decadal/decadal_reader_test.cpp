@@ -38,8 +38,7 @@ ReadBack readBack(const std::string& file, float pad = -99.999f) {
   TableLayout layout;
   layout.padValue = pad;
   layout.padText = padCellText(pad);
-  int inside = 0;
-  back.refusal = padConflict(*table, layout, inside);
+  back.refusal = padConflict(*table, layout);
   if (!back.refusal.empty()) return back;
   MemorySink sink;
   writeColumnTable(*table, layout, sink);
@@ -134,7 +133,7 @@ TEST(DecadalReader, IndexRecordsWithFillersAndTheirDepths) {
   ASSERT_EQ(back.refusal, "");
   EXPECT_EQ(back.table, "Year\tABC01\n1967\t0.985\n1968\t1.102\n1969\t0.876\n1970\t1.010\n");
   // Depths other than 1 add the column of depths; a filler inside the series is a blank cell,
-  // 9990 beside a depth is the value 9.990.
+  // and so is the filler beside a depth other than 0 (1970): no value is written as 9990.
   back = readBack("ABC01 1967" + filler7 + " 985 129990  0 876  3\r\n" +
                   "ABC01 19709990  29990  09990  09990  09990  09990  09990  09990  0" +
                   "9990  09990  0\r\n");
@@ -143,8 +142,7 @@ TEST(DecadalReader, IndexRecordsWithFillersAndTheirDepths) {
             "Year\tABC01\tABC01.n\n"
             "1967\t0.985\t12\n"
             "1968\t-99.999\t-99.999\n"
-            "1969\t0.876\t3\n"
-            "1970\t9.990\t2\n");
+            "1969\t0.876\t3\n");
 }
 
 TEST(DecadalReader, LongYearVariantsGiveOneIdentifierThroughout) {
@@ -229,6 +227,12 @@ TEST(DecadalReader, HeadersArePassedOverAndTheirFieldsKept) {
   back = readBack(records);
   EXPECT_FALSE(back.result.hasHeader);
   EXPECT_EQ(back.table, "Year\tSS004B\n1990\t0.104\n");
+  // Three one-record series whose identifiers share six characters and end in 1, 2 and 3 stand
+  // like a numbered header, but every line reads as a record: they are the records.
+  back = readBack("ABCDEFX11990   100 -9999\nABCDEFX21990   200 -9999\nABCDEFX31990   300 -9999\n");
+  ASSERT_EQ(back.refusal, "");
+  EXPECT_FALSE(back.result.hasHeader);
+  EXPECT_EQ(back.table, "Year\tABCDEFX1\tABCDEFX2\tABCDEFX3\n1990\t0.100\t0.200\t0.300\n");
 }
 
 TEST(DecadalReader, TheScaledValuesLineIsPassedOverWithItsAmount) {
@@ -343,12 +347,23 @@ TEST(DecadalReader, MoreThan499SeriesExceedTheColumns) {
   EXPECT_EQ(readBack(file).refusal, "");
 }
 
-TEST(DecadalReader, AValueEqualToThePadInsideItsSeriesStaysThePad) {
-  // The converter writes a pad cell inside an increment series as the pad's own value: the table
-  // may hold the pad there and converts to the same records.
-  const ReadBack back = readBack("A       1990   104-99999   104 -9999\n");
-  ASSERT_EQ(back.refusal, "");
-  EXPECT_EQ(back.table, "Year\tA\n1990\t0.104\n1991\t-99.999\n1992\t0.104\n");
+TEST(DecadalReader, AValueEqualToThePadInsideItsSeriesIsRefused) {
+  // The converter would read that cell as blank and refuse it inside an increment series; a
+  // value that only rounds to the pad's text (0.0504 written as 50, pad 0.05) is the pad too.
+  EXPECT_EQ(readBack("A       1990   104-99999   104 -9999\n").refusal,
+            " *** the pad value -99.999 is a value of series A, year 1991: choose another with "
+            "--pad ***");
+  EXPECT_EQ(readBack("AB      1990   100    50   100 -9999\n", 0.05f).refusal,
+            " *** the pad value 0.05 is a value of series AB, year 1991: choose another with --pad "
+            "***");
+  EXPECT_EQ(
+      readBack("AB      1990   100   200   300   999\n", 2.0f).refusal,
+      " *** the pad value 2 is a value of series AB, year 1991: choose another with --pad ***");
+  // In the years between two segments of one identifier the pad is a blank cell, so a value of
+  // either segment may not be the pad either.
+  EXPECT_EQ(
+      readBack("AB      1980   300   400 -9999\nAB      1990   100   200 -9999\n", 0.4f).refusal,
+      " *** the pad value 0.4 is a value of series AB, year 1981: choose another with --pad ***");
   // Another pad keeps it a value.
   EXPECT_EQ(readBack("A       1990   104-99999   104 -9999\n", -1.0f).table,
             "Year\tA\n1990\t0.104\n1991\t-99.999\n1992\t0.104\n");
