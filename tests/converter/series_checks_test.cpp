@@ -68,6 +68,17 @@ std::string refused(const std::string& text) {
   return "  *** " + text + " ***\r\n";
 }
 
+// A check that passes writes nothing and ends normally; a refusal ends the run with its text.
+void expectOutcome(const CheckRun& run, const std::string& refusal) {
+  if (refusal.empty()) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, "");
+  } else {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, refused(refusal));
+  }
+}
+
 struct Case {
   const char* what;
   std::string table;
@@ -80,13 +91,7 @@ void expectCases(
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CheckRun run = runCheck(c.table, check);
-    if (c.refusal.empty()) {
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.console, "");
-    } else {
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.console, refused(c.refusal));
-    }
+    expectOutcome(run, c.refusal);
   }
 }
 
@@ -183,13 +188,7 @@ TEST(SeriesChecks, EveryFieldOfEveryRecordHoldsItsDigits) {
           const MissingCells missing(table, settings);
           checkFieldsFit(io, table, ranges, settings, TableChange{}, missing);
         });
-    if (c.refusal.empty()) {
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.console, "");
-    } else {
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.console, refused(c.refusal));
-    }
+    expectOutcome(run, c.refusal);
   }
 }
 

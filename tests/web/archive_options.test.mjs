@@ -10,25 +10,22 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { chooseTable, launchBrowser, openPage, setField, tableFile } from './browser.mjs';
+import {
+  chooseTable, downloaded, openPageWithDownloads, setField, tableFile, waitForReport,
+} from './browser.mjs';
 import { runNative } from './cases.mjs';
 
-let browser;
 let page;
 let problems;
 let downloads;
+let close;
 
 before(async () => {
-  browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser));
-  downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-downloads-'));
-  const session = await browser.target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  ({ page, problems, downloads, close } = await openPageWithDownloads());
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
+  if (close) await close();
 });
 
 const usage = '\nUsage: ringfold [OPTIONS] TABLE...\nRun with --help for more information.';
@@ -217,22 +214,7 @@ async function setHeader(header) {
 
 async function convertByButton() {
   await page.click('#convert');
-  await page.waitForFunction(() => /converted|refused/.test(document.getElementById('report').className),
-    { timeout: 60000 });
-  return page.$eval('#report', (report) => ({ text: report.textContent, kind: report.className }));
-}
-
-async function downloaded(name) {
-  const file = path.join(downloads, name);
-  for (let waited = 0; waited < 20000; waited += 50) {
-    if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload')) {
-      const bytes = fs.readFileSync(file);
-      fs.rmSync(file);  // the next download of the name takes it again
-      return bytes;
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`${name} was not downloaded`);
+  return waitForReport(page);
 }
 
 describe('the archive options in the page', () => {
@@ -253,7 +235,7 @@ describe('the archive options in the page', () => {
     assert.equal(report.kind, 'report converted');
     assert.equal(report.text, 'site.txt: 1 series, 1967-1968 -> site.txt_dec');
     await page.click('#download');
-    assert.equal((await downloaded('site.txt_dec')).toString('latin1'), fullHeaderRecords + twoYearsHundredths);
+    assert.equal((await downloaded(downloads, 'site.txt_dec')).toString('latin1'), fullHeaderRecords + twoYearsHundredths);
   });
 
   test('header fields without the site id: the words, the site id field marked', async () => {
@@ -277,7 +259,7 @@ describe('the archive options in the page', () => {
     report = await convertByButton();
     assert.equal(report.kind, 'report converted');
     await page.click('#download');
-    assert.equal((await downloaded('site.txt_dec')).toString('latin1'), twoYearsThousandths);
+    assert.equal((await downloaded(downloads, 'site.txt_dec')).toString('latin1'), twoYearsThousandths);
   });
 
   test('depths for increment records, and with index records the downloaded file', async () => {
@@ -292,7 +274,7 @@ describe('the archive options in the page', () => {
     report = await convertByButton();
     assert.equal(report.text, 'depths.txt: 2 series, 1969-1970 -> depths.txt_dec');
     await page.click('#download');
-    assert.equal((await downloaded('depths.txt_dec')).toString('latin1'), depthRecords);
+    assert.equal((await downloaded(downloads, 'depths.txt_dec')).toString('latin1'), depthRecords);
   });
 
   test('a precision for index records', async () => {

@@ -67,3 +67,40 @@ export async function setField(page, id, value) {
     field.dispatchEvent(new Event('input', { bubbles: true }));
   }, value);
 }
+
+// A browser with the page open whose downloads land in a fresh folder of their own; `close`
+// ends the browser and removes the folder.
+export async function openPageWithDownloads() {
+  const browser = await launchBrowser();
+  const { page, problems } = await openPage(browser);
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-downloads-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  };
+  return { page, problems, downloads, close };
+}
+
+// Waits until the page shows the end of a conversion and gives its report's text and kind.
+export async function waitForReport(page) {
+  await page.waitForFunction(() => /converted|refused/.test(document.getElementById('report').className),
+    { timeout: 60000 });
+  return page.$eval('#report', (report) => ({ text: report.textContent, kind: report.className }));
+}
+
+// The bytes of the file NAME once its download is complete; the file is then removed, so that
+// the next download of the name is waited for anew.
+export async function downloaded(downloads, name) {
+  const file = path.join(downloads, name);
+  for (let waited = 0; waited < 20000; waited += 50) {
+    if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload')) {
+      const bytes = fs.readFileSync(file);
+      fs.rmSync(file);
+      return bytes;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`${name} was not downloaded`);
+}

@@ -8,45 +8,26 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  chooseTable, launchBrowser, openPage, pagePath, repository, setField, tableFile,
+  chooseTable, downloaded, openPageWithDownloads, pagePath, repository, setField, tableFile,
+  waitForReport,
 } from './browser.mjs';
 import { runNative } from './cases.mjs';
 
 const realColumns = path.join(repository, 'tests', 'data', 'real', 'columns');
 const screenshotPath = path.join(path.dirname(pagePath), 'screenshot.png');
 
-let browser;
 let page;
 let problems;
 let downloads;
+let close;
 
 before(async () => {
-  browser = await launchBrowser();
-  ({ page, problems } = await openPage(browser));
-  downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ringfold-web-downloads-'));
-  const session = await browser.target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  ({ page, problems, downloads, close } = await openPageWithDownloads());
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
+  if (close) await close();
 });
-
-async function waitForReport() {
-  await page.waitForFunction(() => /converted|refused/.test(document.getElementById('report').className),
-    { timeout: 60000 });
-  return page.$eval('#report', (report) => ({ text: report.textContent, kind: report.className }));
-}
-
-async function downloaded(name) {
-  const file = path.join(downloads, name);
-  for (let waited = 0; waited < 20000; waited += 50) {
-    if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload')) return fs.readFileSync(file);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  throw new Error(`${name} was not downloaded`);
-}
 
 function noHorizontalScrolling() {
   return page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
@@ -63,13 +44,13 @@ describe('the page', () => {
     await setField(page, '#pad', '-99.999');
     await setField(page, '#scale', '1');
     await page.click('#convert');
-    const report = await waitForReport();
+    const report = await waitForReport(page);
     const native = runNative({ name, format: 'rwl', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
     assert.equal(native.status, 0);
     assert.equal(report.text, native.report);
     assert.equal(await page.$eval('#download', (e) => e.getAttribute('download')), name + '_dec');
     await page.click('#download');
-    assert.ok((await downloaded(name + '_dec')).equals(native.output), 'the downloaded file');
+    assert.ok((await downloaded(downloads, name + '_dec')).equals(native.output), 'the downloaded file');
     // Every series drawn as a bar, with its identifier.
     assert.equal(await page.$$eval('#spans svg rect.bar', (bars) => bars.length), 23);
     assert.ok(await noHorizontalScrolling(), 'no sideways scrolling at 1280x800');
@@ -85,13 +66,13 @@ describe('the page', () => {
     assert.equal(await page.$eval('#format', (e) => e.value), 'crn');
     await page.focus('#pad');
     await page.keyboard.press('Enter');
-    const report = await waitForReport();
+    const report = await waitForReport(page);
     const native = runNative({ name, format: 'crn', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
     assert.equal(native.status, 0);
     assert.equal(report.text, native.report);
     await page.focus('#download');
     await page.keyboard.press('Enter');
-    assert.ok((await downloaded(name + '_dec')).equals(native.output), 'the downloaded file');
+    assert.ok((await downloaded(downloads, name + '_dec')).equals(native.output), 'the downloaded file');
   });
 
   test('a refusal: the command line\'s words, the line and column marked, nothing to download', async () => {
@@ -99,7 +80,7 @@ describe('the page', () => {
     const bytes = Buffer.from('Year\tA\tB\n1990\t1.5\t2\n1991\tx\t2\n1992\t1\t2\n');
     await chooseTable(page, tableFile(name, bytes));
     await page.click('#convert');
-    const report = await waitForReport();
+    const report = await waitForReport(page);
     const native = runNative({ name, format: 'rwl', pad: '-99.999', columns: null, scale: '1', shift: false }, bytes);
     assert.equal(native.status, 1);
     assert.equal(report.kind, 'report refused');
