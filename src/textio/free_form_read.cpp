@@ -59,6 +59,13 @@ bool allBlanks(std::span<const char> text) {
 
 // Item k (from 0) of a one-line read met no value: a null value, or the end of its line after
 // the k values before it.
+// The refusal of item `item` (counted from 1) as not one whole number.
+LineReadResult notWhole(LineReadResult result, std::int64_t item) {
+  result.kind = LineReadResult::Kind::NotWhole;
+  result.item = static_cast<int>(item);
+  return result;
+}
+
 LineReadResult missingValue(LineReadResult result, bool null, std::size_t k) {
   if (null) {
     result.kind = LineReadResult::Kind::Null;
@@ -355,6 +362,15 @@ bool FreeFormRead::beginLineWithValue() {
   }
 }
 
+// The cell of the slash that the scan stopped at, counted from 1, when `before` value tokens came
+// before it on the line: the cell of the last of them when the slash follows it at once (`7/8`),
+// else a cell of its own.
+std::int64_t FreeFormRead::slashCell(std::int64_t before) const {
+  const bool followsValue = pos_ > 0 && pos_ <= line_.size() && !isBlank(line_[pos_ - 1]) &&
+                            line_[pos_ - 1] != ',' && before > 0;
+  return followsValue ? before : before + 1;
+}
+
 // The values on the rest of the line, after the items of a one-line read: the repeats left of
 // the last item's repeat form, then every value token (r for a repeat form r*v, also when its
 // value is missing from the line; one for a null value) up to the line end or a slash.
@@ -392,6 +408,9 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
       continue;
     }
     const Scan found = slashSeen_ ? Scan::Null : nextToken(false);
+    // A slash would end the read and leave the rest of the row unread: the cell that holds it
+    // (`7/8`, `/`) is no number.
+    if (slashSeen_) return notWhole(result, slashCell(static_cast<std::int64_t>(k)));
     if (found != Scan::Value) return missingValue(result, found == Scan::Null, k);
     float value = 0.0f;
     if (!convertReal(token(), value)) {
@@ -413,6 +432,7 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
   }
   const auto expected = static_cast<std::int64_t>(items.size());
   const std::int64_t found = expected + countValuesLeftOnLine(false);
+  if (slashSeen_) return notWhole(result, slashCell(found));
   if (found != expected) {
     result.kind = LineReadResult::Kind::WrongCount;
     result.found = found;

@@ -31,7 +31,7 @@ struct LineReadResult {
     Ok,
     EndOfFile,   // no line with a value was left
     WrongCount,  // the line held `found` values, not one per item
-    Null,        // item `item` met a null value (a comma or a slash)
+    Null,        // item `item` met a null value (a comma)
     Error,       // the value token of item `item` could not be converted
     NotFinite,   // item `item` read as an infinity or a not-a-number
     NotWhole,    // the value token of item `item` reads only in part as a number, or has no digit
@@ -107,6 +107,7 @@ class FreeFormRead {
   void skipSeparatorAfterValue();
   void skipSeparatorAfterUnquotedValue();
   std::int64_t countValuesLeftOnLine(bool forText);
+  std::int64_t slashCell(std::int64_t before) const;
   std::string_view token() const { return tokenQuoted_ ? std::string_view(quoted_) : token_; }
 
   RecordReader& source_;

@@ -291,12 +291,12 @@ constexpr SeparatorCase SeparatorCases[] = {
     {"1,2,3", "ok", "1 2 3", "ok"},
     {"1 , 2 ,3", "ok", "1 2 3", "ok"},
     {"  1 2 3  ", "ok", "1 2 3", "ok"},
-    {"1,2,3,", "ok", "1 2 3", "ok"},  // a comma that ends a line only separates
-    {"1 2 3 / 4 5", "ok", "1 2 3", "ok"},
+    {"1,2,3,", "ok", "1 2 3", "ok"},                   // a comma that ends a line only separates
+    {"1 2 3 / 4 5", "ok", "1 2 3", "not whole at 4"},  // a slash would leave the row unread
     {"1,,3", "ok", "1 77 3", "null at 2"},
     {",1,2", "ok", "77 1 2", "null at 1"},
-    {"1 2 /", "ok", "1 2 77", "null at 3"},
-    {"1/2 3", "ok", "1 77 77", "null at 2"},
+    {"1 2 /", "ok", "1 2 77", "not whole at 3"},   // the slash is a cell of its own
+    {"1/2 3", "ok", "1 77 77", "not whole at 1"},  // the slash belongs to the cell of 1
     {"3*5", "ok", "5 5 5", "ok"},
     {"2*5,7", "ok", "5 5 7", "ok"},
     {"1 2*,", "ok", "1 77 77", "null at 2"},
