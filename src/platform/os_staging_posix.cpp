@@ -20,7 +20,9 @@ namespace {
 // The files that an interruption removes, one slot for each staged file of the moment.
 StagedNames<char, 4096, MaxStagedFiles> stagedNames;
 
-constexpr std::array<int, 4> InterruptSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals that end the process by default from outside it: an interrupt (Ctrl-C), a quit
+// (Ctrl-\), a termination request, a closed console and a closed pipe.
+constexpr std::array<int, 5> InterruptSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 
 // Only async-signal-safe calls: unlink, then the signal again with its default action, which
 // ends the process as if no handler had been installed. The signal is held on this thread while

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,7 +74,10 @@ TEST(DecadalFileKept, ThroughAnInterruptionOfTheDialogueWhileItWritesTheFullSize
   work.write("big.txt", fullSizeTable());
   work.write("answers", FullSizeAnswers);
   const std::string factorPrompt = "to transform or scale the input values.  => ";
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  // A quit ends the program with a core image by default: none is to be written by these runs.
+  const rlimit noCore{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+  for (const int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
     bool interrupted = false;
     for (int attempt = 0; attempt < 10 && !interrupted; ++attempt) {
       work.write("big.txt_dec", OldDecadalFile);
