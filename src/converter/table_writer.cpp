@@ -172,8 +172,8 @@ bool meets(const PadRange& range, std::int32_t lowest, std::int32_t highest) {
 }
 
 std::string padMessage(const TableLayout& layout, std::string_view series, std::int32_t year) {
-  return " *** the pad value " + layout.padText + " is a value of series " + std::string(series) +
-         ", year " + std::to_string(year) + ": choose another with --pad ***";
+  return "the pad value " + layout.padText + " is a value of series " + std::string(series) +
+         ", year " + std::to_string(year) + ": choose another with --pad";
 }
 
 }  // namespace

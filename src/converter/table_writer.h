@@ -28,8 +28,8 @@ std::string tableTitle(std::string_view identifier);
 std::string depthTitle(std::string_view identifier);
 
 // The check of the pad against the values before anything is written: empty when the pad can
-// stand in the blank cells, else the refusal of the first value or depth (in column and year
-// order) that is written as the pad's text, since the converter would read that cell as blank.
+// stand in the blank cells, else the refusal's text for the first value or depth (in column and
+// year order) that is written as the pad's text, since the converter would read that cell as blank.
 std::string padConflict(const DecadalTable& table, const TableLayout& layout);
 
 // Writes the table: the title line (Year, then a title per column, each chronology whose depths

@@ -23,34 +23,33 @@ constexpr int RecordTextWidth = IndexLayout.fullWidth();
 constexpr int QuotedColumns = 40;
 
 std::string lineText(std::int64_t line) {
-  return " *** line " + std::to_string(line);
+  return "line " + std::to_string(line);
 }
 
 std::string notANumberMessage(std::int64_t line, int first, int last, std::string_view text) {
   return lineText(line) + ", columns " + std::to_string(first) + "-" + std::to_string(last) +
-         ": \"" + std::string(text) + "\" is not a number ***";
+         ": \"" + std::string(text) + "\" is not a number";
 }
 
 std::string doesNotFollowMessage(std::int64_t line, std::int32_t year, std::string_view id) {
   return lineText(line) + ": record year " + std::to_string(year) +
-         " does not follow the year before in series " + std::string(id) + " ***";
+         " does not follow the year before in series " + std::string(id);
 }
 
 std::string secondTimeMessage(std::int64_t line, std::string_view id) {
-  return lineText(line) + ": series " + std::string(id) + " appears a second time ***";
+  return lineText(line) + ": series " + std::string(id) + " appears a second time";
 }
 
 std::string mixedKindsMessage(std::int64_t line) {
-  return lineText(line) + ": increment and index records in one file ***";
+  return lineText(line) + ": increment and index records in one file";
 }
 
 std::string columnLimitMessage() {
-  return " *** the table would exceed the limit of " + std::to_string(TableColumnLimit) +
-         " columns ***";
+  return "the table would exceed the limit of " + std::to_string(TableColumnLimit) + " columns";
 }
 
 std::string rowLimitMessage() {
-  return " *** the table would exceed the limit of " + std::to_string(TableRowLimit) + " rows ***";
+  return "the table would exceed the limit of " + std::to_string(TableRowLimit) + " rows";
 }
 
 // The position 0 to 9 of a year in its decade, never negative.
@@ -548,12 +547,12 @@ bool FileReading::faultMessage(const RecordText& text, std::int64_t line, const 
   switch (fault.kind) {
     case Fault::Kind::NoIdentifier:
       return refuse(lineText(line) + ", columns " + std::to_string(fault.first) + "-" +
-                    std::to_string(fault.last) + ": a record without an identifier ***");
+                    std::to_string(fault.last) + ": a record without an identifier");
     case Fault::Kind::AfterStop:
       return refuse(lineText(line) + ", columns " + std::to_string(fault.first) + "-" +
                     std::to_string(fault.last) + ": \"" +
                     std::string(text.columns(fault.first, fault.last)) +
-                    "\" follows the stop value ***");
+                    "\" follows the stop value");
     case Fault::Kind::NotANumber:
       break;
   }
@@ -632,7 +631,7 @@ bool FileReading::takeRecord(const Record& record) {
     }
     if (record.kind == OutputKind::Increment) {
       return refuse(lineText(record.line) + ": series " + std::string(currentReading_.id()) +
-                    " ends without its stop value ***");
+                    " ends without its stop value");
     }
     open_ = false;  // another index series starts
   }
@@ -765,7 +764,7 @@ bool FileReading::endSeries(std::int32_t stop, std::int64_t line) {
   DecadalColumn& column = table_.column(current_);
   if (column.precisionKnown && column.precision != precision) {
     return refuse(lineText(line) + ": series " + std::string(column.title()) +
-                  " holds thousandths and hundredths ***");
+                  " holds thousandths and hundredths");
   }
   column.precision = precision;
   column.precisionKnown = true;
@@ -875,7 +874,7 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
   }
   if (outcome == RawLines::Outcome::TooLong) {
     reading.refuse(lineText(lines.lineNumber()) + " is longer than " +
-                   std::to_string(RawLines::BlockSize) + " characters ***");
+                   std::to_string(RawLines::BlockSize) + " characters");
     return result;
   }
   if (result.hasHeader && !reading.sawRecord() && !numbered) {

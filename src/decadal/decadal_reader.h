@@ -11,8 +11,8 @@ namespace ringfold {
 
 // What reading a decadal file found beside its series.
 struct DecadalReadResult {
-  // Empty when the file was read; otherwise the refusal, naming the line and columns at fault,
-  // and the table is not to be used.
+  // Empty when the file was read; otherwise the refusal's text, naming the line and columns at
+  // fault, and the table is not to be used.
   std::string refusal;
   // The amount of the line " Scaled values +" (the first line, or the one after the site
   // header), without its blanks, or empty.

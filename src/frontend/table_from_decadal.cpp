@@ -51,15 +51,6 @@ void commitFile(StagedFile& staged, int unit, const std::string& name) {
   }
 }
 
-// The reader's refusals come framed, " *** TEXT ***"; a refusal carries the text alone.
-std::string_view unframed(std::string_view message) {
-  constexpr std::string_view Opening = " *** ";
-  constexpr std::string_view Closing = " ***";
-  if (message.starts_with(Opening)) message.remove_prefix(Opening.size());
-  if (message.ends_with(Closing)) message.remove_suffix(Closing.size());
-  return message;
-}
-
 std::string readWords(const DecadalTable& table, const DecadalReadResult& read) {
   std::string words = std::to_string(table.columnCount()) + " series";
   if (table.hasYears()) {
@@ -112,13 +103,13 @@ TableReport tableFromDecadal(const CommandLineOptions& options, const std::strin
       }
       const auto table = std::make_unique<DecadalTable>();
       const DecadalReadResult read = readDecadalFile(io.records(DecadalInputUnit), *table);
-      if (!read.refusal.empty()) refuse(io, unframed(read.refusal));
+      if (!read.refusal.empty()) refuse(io, read.refusal);
       TableLayout layout;
       layout.padValue = options.padValue;
       layout.padText = padCellText(options.padValue);
       layout.crlf = options.crlf;
       if (const std::string conflict = padConflict(*table, layout); !conflict.empty()) {
-        refuse(io, unframed(conflict));
+        refuse(io, conflict);
       }
       const auto fillTable = [&](RecordSink& sink) { writeColumnTable(*table, layout, sink); };
       words = readWords(*table, read);

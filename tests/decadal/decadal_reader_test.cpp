@@ -108,8 +108,8 @@ TEST(DecadalReader, ACarriageReturnAtTheEndOfABlockStillEndsOneLine) {
   ASSERT_EQ(file[RawLines::BlockSize - 1], '\r');
   file += "A       " + std::to_string(year) + "    1x -9999\r\n";
   const ReadBack back = readBack(file);
-  EXPECT_EQ(back.refusal, " *** line " + std::to_string(lines + 2) +
-                              ", columns 13-18: \"    1x\" is not a number ***");
+  EXPECT_EQ(back.refusal,
+            "line " + std::to_string(lines + 2) + ", columns 13-18: \"    1x\" is not a number");
 }
 
 TEST(DecadalReader, ALastSeriesWithoutItsStopValueTakesTheOthersPrecision) {
@@ -259,7 +259,7 @@ TEST(DecadalReader, TheScaledValuesLineAfterASiteHeaderIsPassedOverWithItsAmount
   EXPECT_EQ(back.table, "Year\tA\n1990\t0.312\n1991\t0.010\n");
   // Only the line right after the header: a second one is no record.
   back = readBack("XY0001 1\r\nXY0001 2\r\nXY0001 3\r\n Scaled values +  2\r\n" + scaled);
-  EXPECT_EQ(back.refusal.substr(0, 16), " *** line 5, col");
+  EXPECT_EQ(back.refusal.substr(0, 11), "line 5, col");
 }
 
 TEST(DecadalReader, TitlesAreQuotedWhereAnUnquotedTitleWouldSplit) {
@@ -290,36 +290,35 @@ TEST(DecadalReader, MalformedRecordsAreRefusedNamingLineAndColumns) {
       "9990  09990  09990  09990  09990  09990  09990  09990  09990  09990  0";
   const Malformed cases[] = {
       {"value not a number", "A       1990   104\nA       1991   1x4 -9999\n",
-       " *** line 2, columns 13-18: \"   1x4\" is not a number ***"},
+       "line 2, columns 13-18: \"   1x4\" is not a number"},
       {"year not a number", "A       19x0   104 -9999\n",
-       " *** line 1, columns 9-12: \"19x0\" is not a number ***"},
+       "line 1, columns 9-12: \"19x0\" is not a number"},
       {"value left-justified", "A       1990   104 12\n",
-       " *** line 1, columns 19-24: \" 12\" is not a number ***"},
+       "line 1, columns 19-24: \" 12\" is not a number"},
       {"text after column 72",
        "A       1990     1     2     3     4     5     6     7     8     9    10 x\n",
-       " *** line 1, columns 73-74: \" x\" is not a number ***"},
+       "line 1, columns 73-74: \" x\" is not a number"},
       {"index depth not a number", "ABC   19909990 x0" + fillers10.substr(7) + "\n",
-       " *** line 1, columns 15-17: \" x0\" is not a number ***"},
+       "line 1, columns 15-17: \" x0\" is not a number"},
       {"year does not follow", "A       1990   104\nA       1995   100 -9999\n",
-       " *** line 2: record year 1995 does not follow the year before in series A ***"},
+       "line 2: record year 1995 does not follow the year before in series A"},
       {"index year does not follow", "ABC   1990" + fillers10 + "\nABC   2010" + fillers10 + "\n",
-       " *** line 2: record year 2010 does not follow the year before in series ABC ***"},
+       "line 2: record year 2010 does not follow the year before in series ABC"},
       {"overlapping second series",
        "A       1990   104 -9999\nB       1990     1 -9999\nA       1990     5 -9999\n",
-       " *** line 3: series A appears a second time ***"},
+       "line 3: series A appears a second time"},
       {"mixed kinds", "A       1990   104 -9999\nABC   1990" + fillers10 + "\n",
-       " *** line 2: increment and index records in one file ***"},
+       "line 2: increment and index records in one file"},
       {"no stop value before the next series", "A       1990   104\nB       1990   104 -9999\n",
-       " *** line 2: series A ends without its stop value ***"},
+       "line 2: series A ends without its stop value"},
       {"a value after the stop value", "A       1990   104 -9999    12\n",
-       " *** line 1, columns 25-30: \"    12\" follows the stop value ***"},
+       "line 1, columns 25-30: \"    12\" follows the stop value"},
       {"no identifier", "        1990   104 -9999\n",
-       " *** line 1, columns 1-8: a record without an identifier ***"},
+       "line 1, columns 1-8: a record without an identifier"},
       {"more than 8000 years", "A       1990   104 -9999\nB       9991   104 -9999\n",
-       " *** the table would exceed the limit of 8000 rows ***"},
+       "the table would exceed the limit of 8000 rows"},
       {"pad value at the start of a series", "A       1990-99999   104 -9999\n",
-       " *** the pad value -99.999 is a value of series A, year 1990: choose another with --pad "
-       "***"},
+       "the pad value -99.999 is a value of series A, year 1990: choose another with --pad"},
   };
   for (const Malformed& c : cases) {
     const ReadBack back = readBack(c.file);
@@ -331,7 +330,7 @@ TEST(DecadalReader, MalformedRecordsAreRefusedNamingLineAndColumns) {
 TEST(DecadalReader, TwoPrecisionsInTheSegmentsOfOneSeriesAreRefused) {
   const ReadBack back =
       readBack("A       1990   104 -9999\nB       1990     1 -9999\nA       1992   104   999\n");
-  EXPECT_EQ(back.refusal, " *** line 3: series A holds thousandths and hundredths ***");
+  EXPECT_EQ(back.refusal, "line 3: series A holds thousandths and hundredths");
 }
 
 TEST(DecadalReader, MoreThan499SeriesExceedTheColumns) {
@@ -342,7 +341,7 @@ TEST(DecadalReader, MoreThan499SeriesExceedTheColumns) {
     id.resize(8, ' ');
     file.append(id).append("1990     1 -9999\n");
   }
-  EXPECT_EQ(readBack(file).refusal, " *** the table would exceed the limit of 500 columns ***");
+  EXPECT_EQ(readBack(file).refusal, "the table would exceed the limit of 500 columns");
   file.resize(file.size() - 25);  // 499 series fit
   EXPECT_EQ(readBack(file).refusal, "");
 }
@@ -351,19 +350,17 @@ TEST(DecadalReader, AValueEqualToThePadInsideItsSeriesIsRefused) {
   // The converter would read that cell as blank and refuse it inside an increment series; a
   // value that only rounds to the pad's text (0.0504 written as 50, pad 0.05) is the pad too.
   EXPECT_EQ(readBack("A       1990   104-99999   104 -9999\n").refusal,
-            " *** the pad value -99.999 is a value of series A, year 1991: choose another with "
-            "--pad ***");
+            "the pad value -99.999 is a value of series A, year 1991: choose another with "
+            "--pad");
   EXPECT_EQ(readBack("AB      1990   100    50   100 -9999\n", 0.05f).refusal,
-            " *** the pad value 0.05 is a value of series AB, year 1991: choose another with --pad "
-            "***");
-  EXPECT_EQ(
-      readBack("AB      1990   100   200   300   999\n", 2.0f).refusal,
-      " *** the pad value 2 is a value of series AB, year 1991: choose another with --pad ***");
+            "the pad value 0.05 is a value of series AB, year 1991: choose another with --pad");
+  EXPECT_EQ(readBack("AB      1990   100   200   300   999\n", 2.0f).refusal,
+            "the pad value 2 is a value of series AB, year 1991: choose another with --pad");
   // In the years between two segments of one identifier the pad is a blank cell, so a value of
   // either segment may not be the pad either.
   EXPECT_EQ(
       readBack("AB      1980   300   400 -9999\nAB      1990   100   200 -9999\n", 0.4f).refusal,
-      " *** the pad value 0.4 is a value of series AB, year 1981: choose another with --pad ***");
+      "the pad value 0.4 is a value of series AB, year 1981: choose another with --pad");
   // Another pad keeps it a value.
   EXPECT_EQ(readBack("A       1990   104-99999   104 -9999\n", -1.0f).table,
             "Year\tA\n1990\t0.104\n1991\t-99.999\n1992\t0.104\n");
