@@ -100,6 +100,11 @@ std::string titleHoldsInvisibleMessage(int column, std::string_view text) {
          "\" holds an invisible character";
 }
 
+std::string identifierHoldsInvisibleMessage(std::int64_t line, std::string_view text) {
+  return "line " + std::to_string(line) + ": the identifier \"" + std::string(text) +
+         "\" holds an invisible character";
+}
+
 std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,
                                      std::string_view title) {
   std::string message = "line " + std::to_string(line) + ": year " + std::to_string(year) +

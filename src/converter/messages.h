@@ -46,6 +46,8 @@ std::string titleWithoutClosingQuoteMessage(std::int64_t line, int column);
 std::string slashInTitlesMessage(std::int64_t line, int column);
 // "column J: the title "TEXT" holds an invisible character".
 std::string titleHoldsInvisibleMessage(int column, std::string_view text);
+// "line N: the identifier "TEXT" holds an invisible character", of a decadal file read back.
+std::string identifierHoldsInvisibleMessage(std::int64_t line, std::string_view text);
 // The messages below name a title without its trailing blanks.
 // "line N: year Y does not follow year P in column TITLE".
 std::string yearDoesNotFollowMessage(std::int64_t line, std::int64_t year, std::int64_t yearBefore,

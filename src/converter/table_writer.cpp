@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "converter/constants.h"
+#include "converter/messages.h"
+#include "converter/title_cells.h"
 #include "textio/value_conversions.h"
 
 namespace ringfold {
@@ -239,6 +242,16 @@ std::string padConflict(const DecadalTable& table, const TableLayout& layout) {
       if (column.depthsNotAllOne && depths.holds(DecadalTable::indexDepth(cell))) {
         return padMessage(layout, std::string(column.title()) + std::string(DepthSuffix), year);
       }
+    }
+  }
+  return {};
+}
+
+std::string identifierConflict(const DecadalTable& table) {
+  for (int k = 0; k < table.columnCount(); ++k) {
+    const DecadalColumn& column = table.column(k);
+    if (const std::optional<std::string> shown = invisibleInIdentifier(column.title())) {
+      return identifierHoldsInvisibleMessage(column.firstLine, *shown);
     }
   }
   return {};

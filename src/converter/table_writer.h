@@ -32,6 +32,11 @@ std::string depthTitle(std::string_view identifier);
 // year order) that is written as the pad's text, since the converter would read that cell as blank.
 std::string padConflict(const DecadalTable& table, const TableLayout& layout);
 
+// The check of the identifiers before anything is written: empty when each can stand as its
+// column's title, else the refusal's text for the first (in file order) that holds an invisible
+// character, which the column file reader would refuse in the title.
+std::string identifierConflict(const DecadalTable& table);
+
 // Writes the table: the title line (Year, then a title per column, each chronology whose depths
 // are not all 1 followed by its depth column), then one row for every year from the earliest to
 // the latest value of all columns, tab-delimited, the pad in every blank cell. Values in

@@ -1,5 +1,7 @@
 #include "converter/title_cells.h"
 
+#include <algorithm>
+
 #include "converter/messages.h"
 
 namespace ringfold {
@@ -156,6 +158,15 @@ std::optional<TitleCellProblem> findTitleCellProblem(std::string_view line, int 
     if (pos == line.size()) return std::nullopt;  // empty cells at the end are passed over
     ++pos;                                        // the tab that ends the cell
   }
+}
+
+std::optional<std::string> invisibleInIdentifier(std::string_view identifier) {
+  if (!holdsInvisible(identifier) && identifier.find('\t') == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string text = shown(identifier);
+  std::replace(text.begin(), text.end(), '\t', '?');
+  return text;
 }
 
 std::string titleCellMessage(const TitleCellProblem& problem, std::int64_t lineNumber) {

@@ -26,6 +26,11 @@ struct TitleCellProblem {
 // them, a quote opens a title only as its first character.
 std::optional<TitleCellProblem> findTitleCellProblem(std::string_view line, int columns);
 
+// An identifier of a decadal file read back, shown as its title would be refused: with each
+// invisible character (as above, and a tab too, which would part the title line's cells)
+// written as '?'; nothing when it holds none.
+std::optional<std::string> invisibleInIdentifier(std::string_view identifier);
+
 // The refusal's text for `problem` found on line `lineNumber`.
 std::string titleCellMessage(const TitleCellProblem& problem, std::int64_t lineNumber);
 

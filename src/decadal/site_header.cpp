@@ -1,5 +1,6 @@
 #include "decadal/site_header.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace ringfold {
@@ -43,6 +44,23 @@ std::string siteHeaderText(const SiteHeaderLines& lines) {
     text += '\n';
   }
   return text;
+}
+
+std::string unprintableSiteHeaderField(const SiteHeaderLines& lines) {
+  for (const SiteHeaderField& field : SiteHeaderFields) {
+    const std::string_view value = columns(lines[static_cast<std::size_t>(field.record - 1)],
+                                           field.firstColumn, field.lastColumn);
+    const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 32 && byte < 127;
+    });
+    if (!printable) {
+      return "line " + std::to_string(field.record) + ", columns " +
+             std::to_string(field.firstColumn) + "-" + std::to_string(field.lastColumn) + ": " +
+             std::string(field.key) + " holds a character that is not printable ASCII";
+    }
+  }
+  return {};
 }
 
 }  // namespace ringfold

@@ -47,4 +47,9 @@ bool numberedSiteHeader(const SiteHeaderLines& lines);
 // after the colon when the field is empty).
 std::string siteHeaderText(const SiteHeaderLines& lines);
 
+// Empty when every field of the three lines is printable ASCII, as a header file must be;
+// otherwise the refusal's text for the first field that is not: "line R, columns A-B: KEY holds
+// a character that is not printable ASCII" (R the record's line, counted from 1).
+std::string unprintableSiteHeaderField(const SiteHeaderLines& lines);
+
 }  // namespace ringfold

@@ -111,6 +111,17 @@ TableReport tableFromDecadal(const CommandLineOptions& options, const std::strin
       if (const std::string conflict = padConflict(*table, layout); !conflict.empty()) {
         refuse(io, conflict);
       }
+      if (const std::string conflict = identifierConflict(*table); !conflict.empty()) {
+        refuse(io, conflict);
+      }
+      const SiteHeaderLines headerLines{read.headerLines[0], read.headerLines[1],
+                                        read.headerLines[2]};
+      // The header file is one that --header reads back.
+      if (options.headerOut && !options.check && read.hasHeader) {
+        if (const std::string field = unprintableSiteHeaderField(headerLines); !field.empty()) {
+          refuse(io, field);
+        }
+      }
       const auto fillTable = [&](RecordSink& sink) { writeColumnTable(*table, layout, sink); };
       words = readWords(*table, read);
       if (options.check) {
@@ -126,10 +137,7 @@ TableReport tableFromDecadal(const CommandLineOptions& options, const std::strin
           writeFile(io, TableOutputUnit, outputName, stagedTable, fillTable);
         }
         if (options.headerOut) {
-          const std::string fields =
-              read.hasHeader
-                  ? siteHeaderText({read.headerLines[0], read.headerLines[1], read.headerLines[2]})
-                  : std::string();
+          const std::string fields = read.hasHeader ? siteHeaderText(headerLines) : std::string();
           writeFile(io, HeaderOutputUnit, headerName, stagedHeader,
                     [&](RecordSink& sink) { sink.deliverRecord(fields, false); });
         }

@@ -39,6 +39,7 @@ ReadBack readBack(const std::string& file, float pad = -99.999f) {
   layout.padValue = pad;
   layout.padText = padCellText(pad);
   back.refusal = padConflict(*table, layout);
+  if (back.refusal.empty()) back.refusal = identifierConflict(*table);
   if (!back.refusal.empty()) return back;
   MemorySink sink;
   writeColumnTable(*table, layout, sink);
@@ -218,6 +219,11 @@ TEST(DecadalReader, HeadersArePassedOverAndTheirFieldsKept) {
             "years: 2649 2005\n"  // the minus sign stands in column 67, outside the field
             "investigators: Matthew W. Salzer  Malcolm K. Hughes\n"
             "completed:\n");
+  EXPECT_EQ(unprintableSiteHeaderField({line1, line2, line3}), "");
+  // A field that --header would refuse is named by its line and columns.
+  const std::string umlaut = "SS     3 Matthias M\xfcller";
+  EXPECT_EQ(unprintableSiteHeaderField({line1, line2, umlaut}),
+            "line 3, columns 10-72: investigators holds a character that is not printable ASCII");
   // Without record numbers: the first line is no record, so three lines are passed over.
   back = readBack("Hurricane Ridge\nUnited States\nFritz\n" + records);
   ASSERT_EQ(back.refusal, "");
@@ -317,6 +323,10 @@ TEST(DecadalReader, MalformedRecordsAreRefusedNamingLineAndColumns) {
        "line 1, columns 1-8: a record without an identifier"},
       {"more than 8000 years", "A       1990   104 -9999\nB       9991   104 -9999\n",
        "the table would exceed the limit of 8000 rows"},
+      {"a control byte in an identifier", "AB      1990   100 -9999\nA\001B     1990   100 -9999\n",
+       "line 2: the identifier \"A?B\" holds an invisible character"},
+      {"a tab in an identifier", "A\tB     1990   100 -9999\n",
+       "line 1: the identifier \"A?B\" holds an invisible character"},
       {"pad value at the start of a series", "A       1990-99999   104 -9999\n",
        "the pad value -99.999 is a value of series A, year 1990: choose another with --pad"},
   };
