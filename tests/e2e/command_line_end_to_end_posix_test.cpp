@@ -856,8 +856,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SameRefusalAsTheDialogue, testing::ValuesIn(tabl
                            return name;
                          });
 
-// Counted on the title line, the columns of a table give the dialogue's refusal of its titles,
-// and a table saved with carriage returns alone converts as the one saved with line feeds.
+// Counted on the title line, the columns of a table give the dialogue's refusal of its titles, a
+// table saved with carriage returns alone converts as the one saved with line feeds, and the
+// tables saved as UTF-16 or with a UTF-8 byte-order mark convert to the dialogue's decadal file.
 TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
   WorkDirectory work;
   const struct {
@@ -884,6 +885,15 @@ TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
   EXPECT_EQ(work.read("t.txt_dec"),
             "A       1967   500   700 -9999\r\n"
             "B       1967   600 -9999\r\n");
+  for (const char* decoded : {"utf16-le-table", "utf16-be-table", "utf8-mark-table"}) {
+    const fs::path folder = CasesDirectory / decoded;
+    work.write("t.txt", readFileBytes(folder / "files" / "site.txt"));
+    const ProgramRun table = runRingfold(work.path(), {"t.txt"});
+    EXPECT_EQ(table.status, 0) << decoded;
+    EXPECT_EQ(table.err, "t.txt: 3 series, 1967-1971 -> t.txt_dec\n") << decoded;
+    EXPECT_EQ(work.read("t.txt_dec"), readFileBytes(folder / "expected" / "files" / "site.txt_dec"))
+        << decoded;
+  }
 }
 
 std::vector<std::string> realTables() {
