@@ -856,9 +856,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SameRefusalAsTheDialogue, testing::ValuesIn(tabl
                            return name;
                          });
 
-// Counted on the title line, the columns of a table give the dialogue's refusal of its titles, a
-// table saved with carriage returns alone converts as the one saved with line feeds, and the
-// tables saved as UTF-16 or with a UTF-8 byte-order mark convert to the dialogue's decadal file.
+// Counted on the title line, the columns of a table give the dialogue's refusal of its titles
+// (a slash after the last title too, which the dialogue answered 4 refuses alike), a table saved
+// with carriage returns alone converts as the one saved with line feeds, and the tables saved as
+// UTF-16 or with a UTF-8 byte-order mark convert to the dialogue's decadal file.
 TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
   WorkDirectory work;
   const struct {
@@ -870,6 +871,8 @@ TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
       {"Year\tTree 1\tTree 2\n1967\t0.5\t0.6\n",
        "t.txt: column 2: the title \"Tree 1\" holds a blank; quote it or join its words\n"},
       {"Year\t\tTur\n1967\t0.5\t0.6\n", "t.txt: column 2 has no title\n"},
+      {"Year\tA\tB\tC\t/\n1967\t1\t2\t3\n1968\t1\t2\t3\n",
+       "t.txt: line 1, column 5: a slash ends the titles; quote a title that holds one\n"},
   };
   for (const auto& c : refused) {
     work.write("t.txt", c.table);
