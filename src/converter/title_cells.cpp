@@ -119,10 +119,17 @@ std::optional<TitleCellProblem> findTitleCellProblem(std::string_view line, int 
         ++pos;
       }
       if (pos == line.size() || line[pos] == '\t') break;
+      const char c = line[pos];
+      // A slash ends the titles wherever it stands, after the last of the columns too: the
+      // titles after it would be lost. The empty cells and blanks before it are then after the
+      // last title, so that the line is refused alike whether its columns are counted on it or
+      // given.
+      if (c == '/') return TitleCellProblem{Kind::Slash, column + 1, {}};
       // A title after an empty cell: that cell was not one of the empty ones at the end.
       if (emptyCell != 0) return TitleCellProblem{Kind::NoTitle, emptyCell, {}};
-      if (column + 1 > columns) return std::nullopt;
-      if (cells && cellHasTitle && !comma) {
+      // After the last of the columns only a slash is looked for.
+      const bool after = column + 1 > columns;
+      if (!after && cells && cellHasTitle && !comma) {
         return TitleCellProblem{Kind::HoldsBlank, partColumn,
                                 std::string(partText(line, partStart))};
       }
@@ -130,12 +137,13 @@ std::optional<TitleCellProblem> findTitleCellProblem(std::string_view line, int 
         partColumn = column + 1;
         partStart = pos;
       }
-      const char c = line[pos];
-      if (c == '/') return TitleCellProblem{Kind::Slash, column + 1, {}};
       if (isQuote(c)) {
         const QuotedTitle title = quotedTitle(line, pos);
-        if (!title.closed) return TitleCellProblem{Kind::NoClosingQuote, column + 1, {}};
-        if (holdsInvisible(title.text)) {
+        if (!title.closed) {
+          if (after) return std::nullopt;
+          return TitleCellProblem{Kind::NoClosingQuote, column + 1, {}};
+        }
+        if (!after && holdsInvisible(title.text)) {
           return TitleCellProblem{Kind::InvisibleCharacter, column + 1, shown(title.text)};
         }
         pos = title.end;
@@ -146,7 +154,7 @@ std::optional<TitleCellProblem> findTitleCellProblem(std::string_view line, int 
           return TitleCellProblem{Kind::Slash, column + 1, {}};
         }
         const std::string_view title = line.substr(pos, end - pos);
-        if (holdsInvisible(title)) {
+        if (!after && holdsInvisible(title)) {
           return TitleCellProblem{Kind::InvisibleCharacter, column + 1, shown(title)};
         }
         pos = end;

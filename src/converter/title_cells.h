@@ -20,10 +20,12 @@ struct TitleCellProblem {
 };
 
 // The first problem of the title line `line` (its bytes with their tabs) in column order, among
-// the titles of columns 1 to `columns`. When the line holds a tab, each tab-delimited cell must
-// hold one title, or several parted by commas; empty cells after the last title are passed
-// over. Titles are told apart as the free-form read tells them: blanks, tabs and one comma part
-// them, a quote opens a title only as its first character.
+// the titles of columns 1 to `columns`, and a slash anywhere on the line (after the last of the
+// columns too: it would end the read there as well). When the line holds a tab, each
+// tab-delimited cell must hold one title, or several parted by commas; empty cells after the
+// last title (before a slash too) are passed over. Titles are told apart as the free-form read
+// tells them: blanks, tabs and one comma part them, a quote opens a title only as its first
+// character.
 std::optional<TitleCellProblem> findTitleCellProblem(std::string_view line, int columns);
 
 // An identifier of a decadal file read back, shown as its title would be refused: with each

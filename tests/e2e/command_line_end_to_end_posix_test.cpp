@@ -856,8 +856,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SameRefusalAsTheDialogue, testing::ValuesIn(tabl
                            return name;
                          });
 
-// Counted on the title line, the columns of a table give the dialogue's refusal of its titles,
-// and a table saved with carriage returns alone converts as the one saved with line feeds.
+// Counted on the title line, the columns of a table give the dialogue's refusal of its titles
+// (a slash after the last title too, which the dialogue answered 4 refuses alike), a table saved
+// with carriage returns alone converts as the one saved with line feeds, and the tables saved as
+// UTF-16 or with a UTF-8 byte-order mark convert to the dialogue's decadal file.
 TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
   WorkDirectory work;
   const struct {
@@ -869,6 +871,8 @@ TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
       {"Year\tTree 1\tTree 2\n1967\t0.5\t0.6\n",
        "t.txt: column 2: the title \"Tree 1\" holds a blank; quote it or join its words\n"},
       {"Year\t\tTur\n1967\t0.5\t0.6\n", "t.txt: column 2 has no title\n"},
+      {"Year\tA\tB\tC\t/\n1967\t1\t2\t3\n1968\t1\t2\t3\n",
+       "t.txt: line 1, column 5: a slash ends the titles; quote a title that holds one\n"},
   };
   for (const auto& c : refused) {
     work.write("t.txt", c.table);
@@ -884,6 +888,15 @@ TEST(CommandLine, CountsTitlesByTheRulesOfTheDialogue) {
   EXPECT_EQ(work.read("t.txt_dec"),
             "A       1967   500   700 -9999\r\n"
             "B       1967   600 -9999\r\n");
+  for (const char* decoded : {"utf16-le-table", "utf16-be-table", "utf8-mark-table"}) {
+    const fs::path folder = CasesDirectory / decoded;
+    work.write("t.txt", readFileBytes(folder / "files" / "site.txt"));
+    const ProgramRun table = runRingfold(work.path(), {"t.txt"});
+    EXPECT_EQ(table.status, 0) << decoded;
+    EXPECT_EQ(table.err, "t.txt: 3 series, 1967-1971 -> t.txt_dec\n") << decoded;
+    EXPECT_EQ(work.read("t.txt_dec"), readFileBytes(folder / "expected" / "files" / "site.txt_dec"))
+        << decoded;
+  }
 }
 
 std::vector<std::string> realTables() {

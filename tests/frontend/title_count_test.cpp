@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         TitleLineCase{"a slash in a title", "Year\tN/S\tB\n", 0,
                       "line 1, column 2: a slash ends the titles; quote a title that holds one"},
         TitleLineCase{"a quoted slash", "Year\t'N/S'\tB\n", 3},
+        TitleLineCase{"a slash after an empty cell after the last title", "Year\tA\t\t/\n", 0,
+                      "line 1, column 3: a slash ends the titles; quote a title that holds one"},
+        TitleLineCase{"a byte-order mark inside a title",
+                      "Year\tA\xEF\xBB\xBF"
+                      "B\n",
+                      0, "column 2: the title \"A?B\" holds an invisible character"},
         TitleLineCase{"a no-break space in a title",
                       "Year\tTree\xC2\xA0"
                       "1\tB\n",
