@@ -513,6 +513,7 @@ class FileReading {
                            const std::int32_t* values, int count, int readable);
   bool endSeries(std::int32_t stop, std::int64_t line);
   std::int64_t nextYear(const Record& record, const Reading& reading) const;
+  const Reading& readingOfPending() const;
   // The reading of `record` that continues the series `series` (next record year `expected`),
   // or none.
   const Reading* continuing(const Record& record, const Reading& series,
@@ -584,11 +585,30 @@ bool FileReading::takeLine(std::int64_t line, std::string_view bytes) {
   return takeRecord(record_);
 }
 
+// True when an index record read with the year of `reading` puts a value before that year: its
+// pairs stand for the years of the year's decade, and the record year is the first year with a
+// value or an earlier one.
+bool valueBeforeRecordYear(const Record& record, const Reading& reading) {
+  if (record.kind != OutputKind::Index || record.present == 0) return false;
+  return decadeOffset(reading.year) > std::countr_zero(record.present);
+}
+
 std::int64_t FileReading::nextYear(const Record& record, const Reading& reading) const {
   if (record.kind == OutputKind::Index) {
     return static_cast<std::int64_t>(reading.year) - decadeOffset(reading.year) + ValuesPerRecord;
   }
   return static_cast<std::int64_t>(reading.year) + record.count;
+}
+
+// The reading of the held first record when no record after it decides: the 4-digit year,
+// unless that puts an index value before its own record year and the narrower reading does not.
+const Reading& FileReading::readingOfPending() const {
+  const Reading& primary = pendingRecord_.primary;
+  const Reading& narrow = pendingRecord_.narrow;
+  return valueBeforeRecordYear(pendingRecord_, primary) &&
+                 !valueBeforeRecordYear(pendingRecord_, narrow)
+             ? narrow
+             : primary;
 }
 
 const Reading* FileReading::continuing(const Record& record, const Reading& series,
@@ -613,7 +633,7 @@ bool FileReading::takeRecord(const Record& record) {
         continuing(record, primary, nextYear(pendingRecord_, primary)) != nullptr;
     const bool narrowGoesOn =
         !primaryGoesOn && continuing(record, narrow, nextYear(pendingRecord_, narrow)) != nullptr;
-    const Reading& taken = narrowGoesOn ? narrow : primary;
+    const Reading& taken = narrowGoesOn ? narrow : readingOfPending();
     if (!startSeries(taken, pendingRecord_.line) || !store(pendingRecord_, taken.year)) {
       return false;
     }
@@ -732,6 +752,12 @@ bool FileReading::store(const Record& record, std::int32_t year) {
   }
   const std::int32_t decadeStart = year - decadeOffset(year);
   const unsigned present = record.present;
+  if (present != 0 && decadeOffset(year) > std::countr_zero(present)) {
+    const int column = IndexLayout.fieldColumn(std::countr_zero(present) + 1);
+    return refuse(lineText(record.line) + ", columns " + std::to_string(column) + "-" +
+                  std::to_string(column + IndexLayout.fieldWidth() - 1) +
+                  ": a value before the record year " + std::to_string(year));
+  }
   const bool depthsNotAllOne = record.depthsNotAllOne;
   const auto& cells = record.cells;
   if (present != 0) {
@@ -776,8 +802,8 @@ bool FileReading::endSeries(std::int32_t stop, std::int64_t line) {
 bool FileReading::finish() {
   if (pending_) {
     pending_ = false;
-    if (!startSeries(pendingRecord_.primary, pendingRecord_.line) ||
-        !store(pendingRecord_, pendingRecord_.primary.year)) {
+    const Reading& taken = readingOfPending();
+    if (!startSeries(taken, pendingRecord_.line) || !store(pendingRecord_, taken.year)) {
       return false;
     }
   }

@@ -177,6 +177,12 @@ TEST(DecadalReader, AFirstRecordThatReadsTwoWaysTakesTheFourDigitYearUnlessTheSe
   back = readBack("LONGNAM-1005     1     2     3     4     5\nLONGNAM-1000 -9999\n");
   ASSERT_EQ(back.refusal, "");
   EXPECT_EQ(back.table.substr(0, 25), "Year\tLONGNAM\n-1005\t0.001\n");
+  // An index record alone: ABCDE- of 1009 would put its values at 1001 and 1002, before its own
+  // record year, so it is ABCDE of -1009 (the decade -1010 to -1001).
+  back = readBack(
+      "ABCDE-10099990  0 500  1 600  19990  09990  09990  09990  09990  09990  09990  0\n");
+  ASSERT_EQ(back.refusal, "");
+  EXPECT_EQ(back.table, "Year\tABCDE\n-1009\t0.500\n-1008\t0.600\n");
 }
 
 TEST(DecadalReader, SegmentsOfOneIdentifierAreJoinedWithPadBetween) {
@@ -323,6 +329,9 @@ TEST(DecadalReader, MalformedRecordsAreRefusedNamingLineAndColumns) {
        "line 1, columns 1-8: a record without an identifier"},
       {"more than 8000 years", "A       1990   104 -9999\nB       9991   104 -9999\n",
        "the table would exceed the limit of 8000 rows"},
+      {"an index value before its record year",
+       "AB    19951000  11000  1" + fillers10.substr(14) + "\n",
+       "line 1, columns 11-17: a value before the record year 1995"},
       {"a control byte in an identifier", "AB      1990   100 -9999\nA\001B     1990   100 -9999\n",
        "line 2: the identifier \"A?B\" holds an invisible character"},
       {"a tab in an identifier", "A\tB     1990   100 -9999\n",
