@@ -303,43 +303,10 @@ ReadOutcome FreeFormRead::item(const ReadItem& item) {
   return ReadOutcome::Error;
 }
 
-// The first line of an answer that holds a value, its blanks before the value passed over; false
-// at the end of the input.
-bool FreeFormRead::beginAnswerLine() {
-  for (;;) {
-    if (!takeNextLine()) return false;
-    skipBlanksOnLine();
-    if (pos_ < line_.size()) return true;
-  }
-}
-
-// How many null values a repeat form r* alone on the rest of the line gives (`1*`, `3*`), 0
-// when the line holds anything else. Such a form ends at its line: the read goes on to no other.
-std::int64_t FreeFormRead::repeatedNullsAlone() const {
-  const std::string_view rest = line_.substr(pos_);
-  const std::size_t asterisk = rest.find('*');
-  std::int64_t count = 0;
-  if (asterisk == std::string_view::npos || !parseRepeatCount(rest.substr(0, asterisk), count) ||
-      count == 0) {
-    return 0;
-  }
-  const std::string_view after = rest.substr(asterisk + 1);
-  return std::all_of(after.begin(), after.end(), isBlank) ? count : 0;
-}
-
 ReadOutcome FreeFormRead::answer(const ReadItem& wanted, bool& alone, std::string_view& line) {
   alone = false;
-  if (!beginAnswerLine()) {
-    line = line_;
-    return ReadOutcome::EndOfFile;
-  }
-  if (const std::int64_t nulls = repeatedNullsAlone(); nulls > 0) {
-    // r null values: one keeps the value before the answer, as a comma alone does.
-    line = line_;
-    alone = nulls == 1;
-    return ReadOutcome::Ok;
-  }
-  const ReadOutcome outcome = item(wanted);
+  ReadOutcome outcome = begin();
+  if (outcome == ReadOutcome::Ok) outcome = item(wanted);
   line = line_;
   if (outcome != ReadOutcome::Ok) return outcome;
   if (remainingRepeats_ > 1) return outcome;  // r*value fills r items
@@ -354,15 +321,8 @@ ReadOutcome FreeFormRead::answer(const ReadItem& wanted, bool& alone, std::strin
 
 ReadOutcome FreeFormRead::trueOrFalse(std::int32_t& value, bool& known, std::string_view& line) {
   known = false;
-  if (!beginAnswerLine()) {
-    line = line_;
-    return ReadOutcome::EndOfFile;
-  }
-  const ReadOutcome outcome = ReadOutcome::Ok;
-  if (repeatedNullsAlone() > 0) {
-    line = line_;
-    return outcome;
-  }
+  ReadOutcome outcome = begin();
+  if (outcome != ReadOutcome::Ok) return outcome;
   repeatCount_ = -1;
   const Scan found = nextToken(false);
   line = line_;

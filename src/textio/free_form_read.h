@@ -69,9 +69,8 @@ class FreeFormRead {
   // A console answer: one item, read from the first line that holds a value (blank lines are
   // passed over), as item() reads it. On Ok, `alone` tells whether that value is all the line
   // holds: nothing but blanks after it and the one comma or slash that may end it, no repeat
-  // form r*value of more than one value, and for a real a token that is one whole number. A
-  // repeat form of null values alone on its line (`1*`, `3*`) is read on that line: one is a
-  // null value alone, more are not alone. `line` is the line of the value as read.
+  // form r*value of more than one value, and for a real a token that is one whole number.
+  // `line` is the line of the value as read.
   ReadOutcome answer(const ReadItem& item, bool& alone, std::string_view& line);
   // The answer to a question of true or false from the first line that holds a value: after
   // blanks and at most one point, T or t gives 1, F, f, N or n gives 0. Anything else (another
@@ -104,8 +103,6 @@ class FreeFormRead {
   Scan skipBlanks();
   bool takeNextLine();
   bool beginLineWithValue();
-  bool beginAnswerLine();
-  std::int64_t repeatedNullsAlone() const;
   void skipBlanksOnLine();
   void skipSeparatorAfterValue();
   void skipSeparatorAfterUnquotedValue();
