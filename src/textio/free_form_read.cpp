@@ -244,6 +244,7 @@ FreeFormRead::Scan FreeFormRead::scan(bool forText) {
       repeatCount_ = count;
       pos_ = asterisk + 1;
       previousEndedAtLineEnd_ = false;
+      repeatValueStart_ = pos_;
       continue;
     }
     token_ = line_.substr(start, pos_ - start);
@@ -363,9 +364,11 @@ bool FreeFormRead::beginLineWithValue() {
 }
 
 // The cell of the slash that the scan stopped at, counted from 1, when `before` value tokens came
-// before it on the line: the cell of the last of them when the slash follows it at once (`7/8`),
+// before it on the line and the cell after them starts at `cellStart`: that cell when the slash
+// stands inside it (`1*/`), the cell of the last value when the slash follows it at once (`7/8`),
 // else a cell of its own.
-std::int64_t FreeFormRead::slashCell(std::int64_t before) const {
+std::int64_t FreeFormRead::slashCell(std::int64_t before, std::size_t cellStart) const {
+  if (pos_ > cellStart) return before + 1;
   const bool followsValue = pos_ > 0 && pos_ <= line_.size() && !isBlank(line_[pos_ - 1]) &&
                             line_[pos_ - 1] != ',' && before > 0;
   return followsValue ? before : before + 1;
@@ -407,10 +410,19 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
       lastScan_ = Scan::Value;
       continue;
     }
+    std::size_t cellStart = pos_;
+    while (cellStart < line_.size() && isBlank(line_[cellStart])) ++cellStart;
+    repeatCount_ = -1;
     const Scan found = slashSeen_ ? Scan::Null : nextToken(false);
     // A slash would end the read and leave the rest of the row unread: the cell that holds it
     // (`7/8`, `/`) is no number.
-    if (slashSeen_) return notWhole(result, slashCell(static_cast<std::int64_t>(k)));
+    if (slashSeen_) return notWhole(result, slashCell(static_cast<std::int64_t>(k), cellStart));
+    // A repeat form's value must stand right after its asterisk, in the same cell: `2*` before a
+    // blank or a tab (a footnote's mark, say) would take the next cell's value for two columns.
+    if (found == Scan::Value && repeatCount_ >= 0 &&
+        token_.data() != line_.data() + repeatValueStart_) {
+      return notWhole(result, static_cast<std::int64_t>(k) + 1);
+    }
     if (found != Scan::Value) return missingValue(result, found == Scan::Null, k);
     float value = 0.0f;
     if (!convertReal(token(), value)) {
@@ -432,7 +444,7 @@ LineReadResult FreeFormRead::finiteRealsOnOneLine(std::span<float> items, float 
   }
   const auto expected = static_cast<std::int64_t>(items.size());
   const std::int64_t found = expected + countValuesLeftOnLine(false);
-  if (slashSeen_) return notWhole(result, slashCell(found));
+  if (slashSeen_) return notWhole(result, slashCell(found, pos_));
   if (found != expected) {
     result.kind = LineReadResult::Kind::WrongCount;
     result.found = found;

@@ -107,7 +107,7 @@ class FreeFormRead {
   void skipSeparatorAfterValue();
   void skipSeparatorAfterUnquotedValue();
   std::int64_t countValuesLeftOnLine(bool forText);
-  std::int64_t slashCell(std::int64_t before) const;
+  std::int64_t slashCell(std::int64_t before, std::size_t cellStart) const;
   std::string_view token() const { return tokenQuoted_ ? std::string_view(quoted_) : token_; }
 
   RecordReader& source_;
@@ -118,7 +118,8 @@ class FreeFormRead {
   bool previousEndedAtLineEnd_ = false;
   bool slashSeen_ = false;
   std::int64_t remainingRepeats_ = 0;
-  std::int64_t repeatCount_ = -1;  // r of the last repeat form scanned
+  std::int64_t repeatCount_ = -1;     // r of the last repeat form scanned
+  std::size_t repeatValueStart_ = 0;  // where the value of the last repeat form scanned starts
   Scan lastScan_ = Scan::Value;
   bool tokenQuoted_ = false;
   std::string_view token_;

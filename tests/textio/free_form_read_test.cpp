@@ -297,6 +297,8 @@ constexpr SeparatorCase SeparatorCases[] = {
     {",1,2", "ok", "77 1 2", "null at 1"},
     {"1 2 /", "ok", "1 2 77", "not whole at 3"},   // the slash is a cell of its own
     {"1/2 3", "ok", "1 77 77", "not whole at 1"},  // the slash belongs to the cell of 1
+    {"1 2* 3", "ok", "1 3 3", "not whole at 2"},   // a repeat form's value stands in its cell
+    {"1 2*/", "ok", "1 77 77", "not whole at 2"},  // the slash is in the cell of 2*
     {"3*5", "ok", "5 5 5", "ok"},
     {"2*5,7", "ok", "5 5 7", "ok"},
     {"1 2*,", "ok", "1 77 77", "null at 2"},
