@@ -14,6 +14,12 @@ bool isHighSurrogate(unsigned unit) {
   return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
+// The invisible characters above 255 that a title must not hold: the zero-width space,
+// non-joiner and joiner, the word joiner and the byte-order mark inside the text.
+bool isInvisibleWide(unsigned unit) {
+  return unit == 0x200B || unit == 0x200C || unit == 0x200D || unit == 0x2060 || unit == 0xFEFF;
+}
+
 bool isLowSurrogate(unsigned unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
@@ -73,6 +79,10 @@ std::size_t ByteOrderMarkSource::decode(char* buffer, std::size_t capacity) {
   std::size_t count = 0;
   const bool little = encoding_ == Encoding::Utf16LittleEndian;
   while (count < capacity) {
+    if (wideBytesPos_ < wideBytes_.size()) {
+      buffer[count++] = wideBytes_[wideBytesPos_++];
+      continue;
+    }
     try {
       while (blockEnd_ - blockPos_ < 2 && fillRaw()) {
       }
@@ -113,6 +123,15 @@ std::size_t ByteOrderMarkSource::decode(char* buffer, std::size_t capacity) {
     blockPos_ += 2;
     if (isHighSurrogate(unit)) {
       highSurrogatePending_ = true;
+      continue;
+    }
+    if (isInvisibleWide(unit)) {
+      // Given as its three UTF-8 bytes, as a UTF-8 table holds it, so that the checks of the
+      // titles find it; they go out over as many reads as the room in each allows.
+      wideBytes_ = {static_cast<char>(0xE0 | (unit >> 12)),
+                    static_cast<char>(0x80 | ((unit >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (unit & 0x3F))};
+      wideBytesPos_ = 0;
       continue;
     }
     buffer[count++] = unit < 0x100 ? static_cast<char>(unit) : '?';

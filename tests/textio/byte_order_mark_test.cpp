@@ -69,6 +69,14 @@ TEST(ByteOrderMarkSource, GivesTheTextTheFileHolds) {
       {"an odd last byte", "\xFF\xFE\x41\0\x42"s, "A?"},
       {"a mark alone", "\xFF\xFE", ""},
       {"a Ctrl-Z and a NUL are characters", "\xFF\xFE\x1A\0\0\0"s, "\x1A\0"s},
+      {"a zero-width space is its UTF-8 bytes",
+       "\xFF\xFE"
+       "A\0\x0B\x20x\0"s,
+       "A\xE2\x80\x8Bx"},
+      {"a word joiner, big-endian", "\xFE\xFF\x20\x60\0B"s,
+       "\xE2\x81\xA0"
+       "B"},
+      {"a byte-order mark inside the text", "\xFF\xFE\n\0\xFF\xFEY\0"s, "\n\xEF\xBB\xBFY"},
   };
   for (const Case& c : cases) {
     for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{8192}}) {
