@@ -513,7 +513,6 @@ class FileReading {
                            const std::int32_t* values, int count, int readable);
   bool endSeries(std::int32_t stop, std::int64_t line);
   std::int64_t nextYear(const Record& record, const Reading& reading) const;
-  const Reading& readingOfPending() const;
   // The reading of `record` that continues the series `series` (next record year `expected`),
   // or none.
   const Reading* continuing(const Record& record, const Reading& series,
@@ -585,12 +584,15 @@ bool FileReading::takeLine(std::int64_t line, std::string_view bytes) {
   return takeRecord(record_);
 }
 
-// True when an index record read with the year of `reading` puts a value before that year: its
-// pairs stand for the years of the year's decade, and the record year is the first year with a
-// value or an earlier one.
-bool valueBeforeRecordYear(const Record& record, const Reading& reading) {
-  if (record.kind != OutputKind::Index || record.present == 0) return false;
-  return decadeOffset(reading.year) > std::countr_zero(record.present);
+// True when a record read with the year of `reading` reaches outside that year's decade, as no
+// record that ringfold writes does: an index record's pairs stand for the years of the decade,
+// so a value before the record year is outside; an increment record's values and its stop value
+// end with the decade at the latest.
+bool outsideItsDecade(const Record& record, const Reading& reading) {
+  if (record.kind == OutputKind::Index) {
+    return record.present != 0 && decadeOffset(reading.year) > std::countr_zero(record.present);
+  }
+  return decadeOffset(reading.year) + record.count + (record.stop != 0 ? 1 : 0) > ValuesPerRecord;
 }
 
 std::int64_t FileReading::nextYear(const Record& record, const Reading& reading) const {
@@ -600,15 +602,13 @@ std::int64_t FileReading::nextYear(const Record& record, const Reading& reading)
   return static_cast<std::int64_t>(reading.year) + record.count;
 }
 
-// The reading of the held first record when no record after it decides: the 4-digit year,
-// unless that puts an index value before its own record year and the narrower reading does not.
-const Reading& FileReading::readingOfPending() const {
-  const Reading& primary = pendingRecord_.primary;
-  const Reading& narrow = pendingRecord_.narrow;
-  return valueBeforeRecordYear(pendingRecord_, primary) &&
-                 !valueBeforeRecordYear(pendingRecord_, narrow)
-             ? narrow
-             : primary;
+// The reading of a first record that reads two ways when no record after it decides: the
+// 4-digit year, unless that reaches outside its decade and the narrower reading does not.
+const Reading& readingAlone(const Record& record) {
+  return record.hasNarrow && outsideItsDecade(record, record.primary) &&
+                 !outsideItsDecade(record, record.narrow)
+             ? record.narrow
+             : record.primary;
 }
 
 const Reading* FileReading::continuing(const Record& record, const Reading& series,
@@ -633,7 +633,7 @@ bool FileReading::takeRecord(const Record& record) {
         continuing(record, primary, nextYear(pendingRecord_, primary)) != nullptr;
     const bool narrowGoesOn =
         !primaryGoesOn && continuing(record, narrow, nextYear(pendingRecord_, narrow)) != nullptr;
-    const Reading& taken = narrowGoesOn ? narrow : readingOfPending();
+    const Reading& taken = narrowGoesOn ? narrow : readingAlone(pendingRecord_);
     if (!startSeries(taken, pendingRecord_.line) || !store(pendingRecord_, taken.year)) {
       return false;
     }
@@ -660,7 +660,9 @@ bool FileReading::takeRecord(const Record& record) {
     pendingRecord_ = record;
     return true;
   }
-  return startSeries(record.primary, record.line) && store(record, record.primary.year);
+  // A record that ends its series at once has no next record to decide between its readings.
+  const Reading& taken = readingAlone(record);
+  return startSeries(taken, record.line) && store(record, taken.year);
 }
 
 bool FileReading::startSeries(const Reading& reading, std::int64_t line) {
@@ -802,7 +804,7 @@ bool FileReading::endSeries(std::int32_t stop, std::int64_t line) {
 bool FileReading::finish() {
   if (pending_) {
     pending_ = false;
-    const Reading& taken = readingOfPending();
+    const Reading& taken = readingAlone(pendingRecord_);
     if (!startSeries(taken, pendingRecord_.line) || !store(pendingRecord_, taken.year)) {
       return false;
     }
@@ -858,11 +860,12 @@ DecadalReadResult readDecadalFile(RecordReader& records, DecadalTable& table) {
   } else if (firstCount > 0) {
     const SiteHeaderLines header{first[0], firstCount > 1 ? first[1] : std::string_view(),
                                  firstCount > 2 ? first[2] : std::string_view()};
-    // Records of three series whose identifiers share their first six characters and end in
-    // 1, 2 and 3 look like a numbered header too; a header's lines, with the site's name and
-    // place, never all read as records, so such lines are taken as the records they are.
-    numbered = firstCount == SiteHeaderRecords && numberedSiteHeader(header) &&
-               !(readsAsRecord(first[0]) && readsAsRecord(first[1]) && readsAsRecord(first[2]));
+    // Records of series whose identifiers share their first six characters and end in 1, 2 and
+    // 3 look like a numbered header too. A header's first line, with the site's name, never
+    // reads as a record: where it does, the lines are the records they look like (and a faulty
+    // one among them is refused, not passed over with the others).
+    numbered =
+        firstCount == SiteHeaderRecords && numberedSiteHeader(header) && !readsAsRecord(first[0]);
     const bool blankFirst = withoutBlanks(first[0]).empty();
     if (!numbered && !blankFirst && !readsAsRecord(first[0])) {
       // Line 1 is no record: the three lines are a header, unless records follow it at once,

@@ -177,6 +177,11 @@ TEST(DecadalReader, AFirstRecordThatReadsTwoWaysTakesTheFourDigitYearUnlessTheSe
   back = readBack("LONGNAM-1005     1     2     3     4     5\nLONGNAM-1000 -9999\n");
   ASSERT_EQ(back.refusal, "");
   EXPECT_EQ(back.table.substr(0, 25), "Year\tLONGNAM\n-1005\t0.001\n");
+  // A record that ends its series: SITEAB0- of 9998 would run past its decade, to 10000, so it
+  // is SITEAB0 of -9998 (the decade -10000 to -9991).
+  back = readBack("SITEAB0-9998  1000  1500  2000 -9999\n");
+  ASSERT_EQ(back.refusal, "");
+  EXPECT_EQ(back.table, "Year\tSITEAB0\n-9998\t1.000\n-9997\t1.500\n-9996\t2.000\n");
   // An index record alone: ABCDE- of 1009 would put its values at 1001 and 1002, before its own
   // record year, so it is ABCDE of -1009 (the decade -1010 to -1001).
   back = readBack(
@@ -245,6 +250,12 @@ TEST(DecadalReader, HeadersArePassedOverAndTheirFieldsKept) {
   ASSERT_EQ(back.refusal, "");
   EXPECT_FALSE(back.result.hasHeader);
   EXPECT_EQ(back.table, "Year\tABCDEFX1\tABCDEFX2\tABCDEFX3\n1990\t0.100\t0.200\t0.300\n");
+  // A header's first line never reads as a record: with such a first line a faulty third one is
+  // refused, not passed over with the two good records before it.
+  EXPECT_EQ(
+      readBack("ABCDEFX11990   100 -9999\nABCDEFX21990   200 -9999\nABCDEFX31990   3x0 -9999\n")
+          .refusal,
+      "line 3, columns 13-18: \"   3x0\" is not a number");
 }
 
 TEST(DecadalReader, TheScaledValuesLineIsPassedOverWithItsAmount) {
