@@ -584,15 +584,15 @@ bool FileReading::takeLine(std::int64_t line, std::string_view bytes) {
   return takeRecord(record_);
 }
 
-// True when a record read with the year of `reading` reaches outside that year's decade, as no
+// True when a record read with the year `year` reaches outside that year's decade, as no
 // record that ringfold writes does: an index record's pairs stand for the years of the decade,
 // so a value before the record year is outside; an increment record's values and its stop value
 // end with the decade at the latest.
-bool outsideItsDecade(const Record& record, const Reading& reading) {
+bool outsideItsDecade(const Record& record, std::int32_t year) {
   if (record.kind == OutputKind::Index) {
-    return record.present != 0 && decadeOffset(reading.year) > std::countr_zero(record.present);
+    return record.present != 0 && decadeOffset(year) > std::countr_zero(record.present);
   }
-  return decadeOffset(reading.year) + record.count + (record.stop != 0 ? 1 : 0) > ValuesPerRecord;
+  return decadeOffset(year) + record.count + (record.stop != 0 ? 1 : 0) > ValuesPerRecord;
 }
 
 std::int64_t FileReading::nextYear(const Record& record, const Reading& reading) const {
@@ -605,8 +605,8 @@ std::int64_t FileReading::nextYear(const Record& record, const Reading& reading)
 // The reading of a first record that reads two ways when no record after it decides: the
 // 4-digit year, unless that reaches outside its decade and the narrower reading does not.
 const Reading& readingAlone(const Record& record) {
-  return record.hasNarrow && outsideItsDecade(record, record.primary) &&
-                 !outsideItsDecade(record, record.narrow)
+  return record.hasNarrow && outsideItsDecade(record, record.primary.year) &&
+                 !outsideItsDecade(record, record.narrow.year)
              ? record.narrow
              : record.primary;
 }
@@ -754,7 +754,7 @@ bool FileReading::store(const Record& record, std::int32_t year) {
   }
   const std::int32_t decadeStart = year - decadeOffset(year);
   const unsigned present = record.present;
-  if (present != 0 && decadeOffset(year) > std::countr_zero(present)) {
+  if (outsideItsDecade(record, year)) {
     const int column = IndexLayout.fieldColumn(std::countr_zero(present) + 1);
     return refuse(lineText(record.line) + ", columns " + std::to_string(column) + "-" +
                   std::to_string(column + IndexLayout.fieldWidth() - 1) +
